@@ -1,0 +1,1 @@
+int lx_placeholder_k;
