@@ -1,0 +1,231 @@
+#include "mainwindow.h"
+
+#include "maintabwidget.h"
+#include "rylibloader.h"
+#include "videoview.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QIcon>
+#include <QLabel>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+const char* const kZoomTexts[] = {
+    QT_TRANSLATE_NOOP("MainWindow", "10%"),  QT_TRANSLATE_NOOP("MainWindow", "20%"),
+    QT_TRANSLATE_NOOP("MainWindow", "25%"),  QT_TRANSLATE_NOOP("MainWindow", "33%"),
+    QT_TRANSLATE_NOOP("MainWindow", "50%"),  QT_TRANSLATE_NOOP("MainWindow", "67%"),
+    QT_TRANSLATE_NOOP("MainWindow", "75%"),  QT_TRANSLATE_NOOP("MainWindow", "100%"),
+    QT_TRANSLATE_NOOP("MainWindow", "150%"), QT_TRANSLATE_NOOP("MainWindow", "200%"),
+    QT_TRANSLATE_NOOP("MainWindow", "300%"), QT_TRANSLATE_NOOP("MainWindow", "400%"),
+};
+constexpr int kZoomStepCount = VideoView::kScaleStepCount;
+static_assert(sizeof kZoomTexts / sizeof kZoomTexts[0] == kZoomStepCount, "one text per zoom step");
+constexpr int kZoomIndex100 = 7;
+
+QAction* AddToolAction(QToolBar* bar, const char* icon, QObject* owner)
+{
+    auto* action = new QAction(QIcon(QString::fromLatin1(icon)), QString(), owner);
+    bar->addAction(action);
+    return action;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent)
+{
+    // Until settings are stored, the interface follows the system locale.
+    m_uiLang = LANG_DEFAULT;
+
+    m_mapLoader = std::make_unique<MapLoader>(m_uiLang);
+    m_lang = m_mapLoader->GetMap();
+
+    std::fill(std::begin(m_zizozudRecords), std::end(m_zizozudRecords), UsbCameraRecord{});
+    m_kestnamRecord = KestnamRecord{};
+    m_frameHeader = BitmapInfoHeader{};
+    m_frameHeader.headerSize = sizeof(BitmapInfoHeader);
+    m_frameHeader.planes = 1;
+    m_frameHeader.bitCount = 24;
+
+    CreateStatusBar();
+    CreateToolBarAction();
+    CreateDisplayPanel();
+
+    m_loader.reset(new RYLibLoader{});
+    m_loader->InitLoader();
+
+    sdkCall(m_loader->Kestnam_Init, -1, &MainWindow::KestNamEnumCallback, this);
+    sdkCall(m_loader->Kestnam_PriFlag, -1, 0u, 1u);
+}
+
+MainWindow::~MainWindow()
+{
+    sdkCall(m_loader->Kestnam_Fini);
+    // Deleting a library handle leaves its library loaded.
+    delete m_loader->dariridoLib;
+    delete m_loader->vevovaduLib;
+}
+
+QSize MainWindow::sizeHint() const
+{
+    return QSize(1000, 800);
+}
+
+void MainWindow::CreateStatusBar()
+{
+    m_frameInfoLabel = new QLabel;
+    statusBar()->addPermanentWidget(m_frameInfoLabel, 0);
+    auto* margin = new QLabel;
+    margin->setMinimumWidth(10);
+    statusBar()->addPermanentWidget(margin);
+    statusBar()->setStyleSheet(QStringLiteral("QStatusBar::item{border: 0px}"));
+    // Image sizes are shown whether or not a camera is open.
+    connect(this, &MainWindow::showFrameInfo, m_frameInfoLabel, &QLabel::setText);
+}
+
+void MainWindow::CreateToolBarAction()
+{
+    QToolBar* bar = addToolBar(QString());
+
+    m_openAction = AddToolAction(bar, ":/images/open.png", this);
+    m_openAction->setShortcuts(QKeySequence::Open);
+
+    m_saveAction = AddToolAction(bar, ":/images/save.png", this);
+    m_saveAction->setShortcut(QKeySequence::Save);
+    m_saveAction->setEnabled(false);
+
+    m_quickSaveAction = AddToolAction(bar, ":/images/qsave.png", this);
+    m_quickSaveAction->setEnabled(false);
+
+    m_zoomBox = new QComboBox;
+    for (const char* text : kZoomTexts)
+        m_zoomBox->addItem(tr(text));
+    // Chosen before it is connected, so that building the box zooms nothing.
+    m_zoomBox->setCurrentIndex(kZoomIndex100);
+    connect(m_zoomBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &MainWindow::OnCurrentIndexChangedZoomScale);
+    bar->addWidget(m_zoomBox);
+
+    m_settingAction = AddToolAction(bar, ":images/set.png", this);
+
+    const QString manual = QCoreApplication::applicationDirPath() + QStringLiteral("/help/")
+                           + (m_uiLang == LANG_GERMAN ? QStringLiteral("ger.pdf") : QStringLiteral("en.pdf"));
+    if (QFile::exists(manual))
+        m_helpAction = AddToolAction(bar, ":/images/help.png", this);
+
+    m_aboutAction = AddToolAction(bar, ":/images/about.png", this);
+}
+
+void MainWindow::CreateDisplayPanel()
+{
+    m_tabWidget = new MainTabWidget(nullptr);
+    m_tabWidget->setTabsClosable(true);
+    connect(m_tabWidget, &QTabWidget::currentChanged, this, &MainWindow::OnCurrentChangedTabWidget);
+    setCentralWidget(m_tabWidget);
+}
+
+void MainWindow::KestNamEnumCallback(void* ctx)
+{
+    emit static_cast<MainWindow*>(ctx)->enumeventOccurred();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // Each view reports its closing from its destructor.
+    while (m_tabWidget->count() > 0) {
+        QWidget* page = m_tabWidget->widget(0);
+        m_tabWidget->removeTab(0);
+        delete page;
+    }
+    event->accept();
+    sdkCall(m_loader->Kestnam_Fini);
+}
+
+int MainWindow::FitZoomIndex(const QSize& view, const QSize& frame)
+{
+    if (frame.width() == 0 || frame.height() == 0)
+        return -1;
+    const float fit = std::min(float(view.width()) / float(frame.width()),
+                               float(view.height()) / float(frame.height()));
+    const int percent = int(fit * 100.0f);
+    int nearest = 0;
+    while (nearest + 1 < kZoomStepCount
+           && std::abs(VideoView::ScaleStep(nearest + 1) - percent)
+                  < std::abs(VideoView::ScaleStep(nearest) - percent))
+        ++nearest;
+    // One step below the nearest leaves room around the frame.
+    return std::max(nearest - 1, 0);
+}
+
+void MainWindow::FitWindow()
+{
+    if (m_tabWidget->count() == 0)
+        return;
+    const int index = FitZoomIndex(m_tabWidget->GetPageSize(),
+                                   QSize(m_frameHeader.width, m_frameHeader.height));
+    if (index >= 0)
+        m_zoomBox->setCurrentIndex(index);
+}
+
+void MainWindow::SetFrameSize(int width, int height)
+{
+    m_frameHeader.width = width;
+    m_frameHeader.height = height;
+    const qint64 rowBytes = (24 * qint64(width) + 31) / 32 * 4;
+    m_frameHeader.imageSize = uint32_t(rowBytes * height);
+}
+
+void MainWindow::OnCurrentIndexChangedZoomScale(int index)
+{
+    // An index outside the steps (an emptied box reports -1) gives no step,
+    // which the view ignores.
+    if (auto* view = qobject_cast<VideoView*>(m_tabWidget->currentWidget()))
+        view->OnScale(VideoView::ScaleStep(index));
+}
+
+void MainWindow::OnCurrentChangedTabWidget(int index)
+{
+    auto* view = qobject_cast<VideoView*>(m_tabWidget->widget(index));
+    if (!view) {
+        ShowNoTab();
+        return;
+    }
+    m_zoomBox->setCurrentIndex(view->GetScaleIndex());
+    if (view->IsVideo())
+        ShowVideoTab();
+    else
+        ShowImageTab(view->GetImageInfo());
+    // A UVC camera's picture is drawn by the platform over the view, which
+    // cannot be zoomed.
+    m_zoomBox->setEnabled(!(view->IsVideo() && m_camType == CAMTYPE_UVC));
+}
+
+void MainWindow::ShowVideoTab()
+{
+    m_tabKind = TAB_VIDEO;
+    m_saveAction->setEnabled(false);
+    m_quickSaveAction->setEnabled(true);
+}
+
+void MainWindow::ShowImageTab(const QString& imageInfo)
+{
+    m_tabKind = TAB_IMAGE;
+    m_saveAction->setEnabled(true);
+    m_quickSaveAction->setEnabled(false);
+    emit showFrameInfo(imageInfo);
+}
+
+void MainWindow::ShowNoTab()
+{
+    m_tabKind = TAB_NONE;
+    emit showFrameInfo(QString());
+}

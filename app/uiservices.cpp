@@ -1,0 +1,33 @@
+#include "uiservices.h"
+
+#include <QFileDialog>
+
+void UiServices::Critical(QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox::critical(parent, title, text, QMessageBox::Ok);
+}
+
+QMessageBox::StandardButton UiServices::Question(QWidget* parent, const QString& title,
+                                                 const QString& text,
+                                                 QMessageBox::StandardButtons buttons,
+                                                 QMessageBox::StandardButton defaultButton)
+{
+    return QMessageBox::question(parent, title, text, buttons, defaultButton);
+}
+
+QString UiServices::OpenFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                 const QString& filter, QString* selectedFilter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, folder, filter, selectedFilter);
+}
+
+QString UiServices::SaveFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                 const QString& filter, QString* selectedFilter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, folder, filter, selectedFilter);
+}
+
+QDateTime UiServices::Now() const
+{
+    return QDateTime::currentDateTime();
+}

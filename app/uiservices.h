@@ -1,0 +1,27 @@
+// What the main window asks of the desktop: message boxes, file dialogs and
+// the clock. Tests put a scripted implementation in its place so that no test
+// waits on a window or on the time of day.
+#pragma once
+
+#include <QDateTime>
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+class UiServices
+{
+public:
+    virtual ~UiServices() = default;
+
+    virtual void Critical(QWidget* parent, const QString& title, const QString& text);
+    virtual QMessageBox::StandardButton Question(QWidget* parent, const QString& title,
+                                                 const QString& text,
+                                                 QMessageBox::StandardButtons buttons,
+                                                 QMessageBox::StandardButton defaultButton);
+    virtual QString OpenFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                 const QString& filter, QString* selectedFilter);
+    virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                 const QString& filter, QString* selectedFilter);
+    virtual QDateTime Now() const;
+};

@@ -1,0 +1,66 @@
+// Frame generation of the stand-in cameras against a plain copy of the same
+// number of bytes: the ratio says how far rendering is from the cheapest
+// possible frame source.
+#include "common/scenegenerator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+double memcpySeconds(size_t bytes)
+{
+    std::vector<uint8_t> from(bytes, 1), to(bytes);
+    const int rounds = 20;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; ++i) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
+}
+
+// Arguments: width, height, 1 to run the colour matrix (hue and saturation moved).
+void BM_SimFrame(benchmark::State& state)
+{
+    const int w = int(state.range(0)), h = int(state.range(1));
+    const SceneGenerator generator(w, h, w, h, false);
+    ImageParams params;
+    if (state.range(2)) {
+        params.hue = 30;
+        params.saturation = 160;
+    }
+    std::vector<uint8_t> frame(SceneGenerator::frameBytes(w, h));
+    uint32_t sequence = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        generator.render(params, ++sequence, false, frame.data());
+        benchmark::DoNotOptimize(frame.data());
+    }
+    const double perFrame =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
+    state.counters["fps"] = 1.0 / perFrame;
+    state.counters["x_memcpy"] = perFrame / memcpySeconds(frame.size());
+}
+
+void BM_Memcpy(benchmark::State& state)
+{
+    const size_t bytes = SceneGenerator::frameBytes(int(state.range(0)), int(state.range(1)));
+    std::vector<uint8_t> from(bytes, 1), to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+}  // namespace
+
+BENCHMARK(BM_SimFrame)->Args({1920, 1080, 0})->Args({1920, 1080, 1})->Args({4096, 3000, 0})->Args({4096, 3000, 1})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Memcpy)->Args({1920, 1080})->Args({4096, 3000})->Unit(benchmark::kMillisecond)->UseRealTime();

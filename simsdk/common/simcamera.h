@@ -1,0 +1,51 @@
+#pragma once
+
+#include "scenario.h"
+#include "simstream.h"
+
+#include <atomic>
+#include <functional>
+#include <string>
+
+// An open handle of either library: its stream and whether its device is
+// still there. A camera whose device was pulled out fails every call but
+// Close, which still frees it.
+class SimCamera
+{
+public:
+    SimCamera(int device, int serial, const SimCameraConfig& config, int sensorWidth, int sensorHeight, int width,
+              int height);
+    virtual ~SimCamera();
+    SimCamera(const SimCamera&) = delete;
+    SimCamera& operator=(const SimCamera&) = delete;
+
+    int device() const { return m_device; }
+    // "#n", how the call log shows this handle.
+    std::string handleText() const;
+    bool alive() const { return !m_lost; }
+    SimStream& stream() { return m_stream; }
+    const SimStream& stream() const { return m_stream; }
+
+    // The device went away: report it from the camera's thread once, stop frames.
+    void deviceLost();
+    // Called (on the worker thread) when an armed removal takes the device away.
+    void setRemovalHandler(std::function<void()> handler) { m_removalHandler = std::move(handler); }
+
+protected:
+    // Fires the kind's removal or error event; runs on the worker thread.
+    virtual void reportLoss() = 0;
+    // True the first time; the frame hook calls it before reporting a removal itself.
+    bool markLost() { return !m_lost.exchange(true); }
+    void removed() const
+    {
+        if (m_removalHandler)
+            m_removalHandler();
+    }
+
+private:
+    const int m_device;
+    const int m_serial;
+    std::atomic<bool> m_lost{false};
+    std::function<void()> m_removalHandler;
+    SimStream m_stream;
+};

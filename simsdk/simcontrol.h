@@ -1,0 +1,81 @@
+// Test controls of the stand-in camera libraries. The program never resolves
+// these; tests reach them with dlsym/QLibrary (see tests/support/simsdkcontrol.h).
+// libdarirido exports the SimZ_ set, libvevovadu the SimK_ set; both behave
+// alike. `camera` is the camera's index in the scenario's "zizozud" or
+// "kestnam" list, plugged or not. Results: 0 (or a count) on success, -1 on failure.
+//
+// Scenario (JSON, from the file named by LUMVARN_SIM_SCENARIO or given to
+// Sim?_Configure; every key optional):
+//   { "frameRate": 25,            frames per second of every camera
+//     "step": false,              step mode: frames come only from Sim?_Step
+//     "zizozud": [ { "name": "Zizozud 1", "id": "Zizozud-1", "model": "Z-Multi",
+//                    "plugged": true, "frameRate": 0 (0: the scenario's),
+//                    "exposure": {"min": 100, "max": 1000100, "def": 10000},
+//                    "lensCap": false, "hotPixels": [[x, y], ...],
+//                    "sceneTemperature": 5500, "sceneTint": 1000,
+//                    "faults": {"openFails": false, "startFails": false, "pullFails": false,
+//                               "errorAfter": 0, "removalAfter": 0} } ],
+//     "kestnam": [ { the same keys but "model", plus "kind": "I" (a character or a number),
+//                    "width": 1280, "height": 960, "sensorWidth": 2560, "sensorHeight": 1920,
+//                    "fourcc": "H264" | "MJPG" | 0x34363248 | "fail", "echo": false,
+//                    "caps": {"<id>": [unavailable, min, max, default], ...} } ] }
+// Zizozud models: "Z-Multi" 2048x1536, 1920x1080, 1366x768, 640x480 (2 stills);
+// "Z-HD" 1920x1080, 1280x720, 640x480 (no stills); "Z-Large" 4096x3000, 2048x1500,
+// 1024x750 (3 stills, 5 fps at most); "Z-Tiny" 5x4, 7x3, 2x2 (1 still); "Z-Bare" none.
+// Without the variable: one Z-Multi camera and one Kestnam camera of kind 'I', 25 fps.
+//
+// Frame marks: pixel (0,0) is (255,0,255) red, green, blue in live frames and
+// (0,255,255) in stills; pixels 1..4 of row 0 hold the sequence number (frames
+// since the camera was opened, from 1; stills count apart), little-endian, the
+// same byte in all three channels; a row of 18 square blocks along the bottom
+// edge (side min(width/18, height/6, 32), none below 2): black, bits 0..15 of
+// the sequence number (white = 1), white. Lens-cap frames have no blocks.
+#pragma once
+
+extern "C" {
+
+// Replaces the scenario (null or "" = the built-in one); -1 on bad JSON or while a camera is open.
+int SimZ_Configure(const char* json);
+// Number of cameras in the scenario.
+int SimZ_CameraCount(void);
+// Switches step mode on (1) or off (0) for open and later cameras.
+int SimZ_SetStepMode(int on);
+// Step mode: renders `frames` frames on the streaming camera and returns once their callbacks returned.
+int SimZ_Step(int camera, int frames, int timeoutMs);
+// Frames whose callbacks returned since the stream started; -1 when not streaming.
+long long SimZ_FramesDelivered(int camera);
+// 1 while the camera has an open handle.
+int SimZ_IsOpen(int camera);
+// 1 while the camera streams.
+int SimZ_IsStreaming(int camera);
+// Plugs the camera in (1) or pulls it out (0); an open handle then reports removal and fails its calls.
+int SimZ_Plug(int camera, int plugged);
+// The next `count` calls of the entry named (e.g. "Zizozud_put_eSize") fail; 0 disarms.
+int SimZ_FailNext(const char* entry, int count);
+// Sets "openFails", "startFails", "pullFails" (0/1) or arms "errorAfter", "removalAfter" (frames; 0 off).
+int SimZ_SetFault(int camera, const char* fault, int value);
+// Lens cap on (1) or off (0): near-black frames with the hot pixels.
+int SimZ_SetLensCap(int camera, int on);
+// Copies the call log ("entry(args) = result" lines) NUL-terminated into buffer; returns its full length.
+int SimZ_CallLog(char* buffer, int size);
+// Empties the call log.
+void SimZ_ClearCallLog(void);
+
+// The same for libvevovadu.
+int SimK_Configure(const char* json);
+int SimK_CameraCount(void);
+int SimK_SetStepMode(int on);
+int SimK_Step(int camera, int frames, int timeoutMs);
+long long SimK_FramesDelivered(int camera);
+int SimK_IsOpen(int camera);
+int SimK_IsStreaming(int camera);
+int SimK_Plug(int camera, int plugged);
+int SimK_FailNext(const char* entry, int count);
+int SimK_SetFault(int camera, const char* fault, int value);
+int SimK_SetLensCap(int camera, int on);
+int SimK_CallLog(char* buffer, int size);
+void SimK_ClearCallLog(void);
+// Kestnam only: with echo on (1), every accepted Kestnam_put_Para is answered by event 1 with its id.
+int SimK_SetEcho(int camera, int on);
+
+}  // extern "C"

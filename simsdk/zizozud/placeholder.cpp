@@ -1,1 +1,0 @@
-int lx_placeholder_z;

@@ -1,0 +1,499 @@
+#include "videoitem.h"
+#include "videoview.h"
+
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QStyleOptionGraphicsItem>
+#include <QTemporaryDir>
+#include <QVideoSurfaceFormat>
+#include <QtTest>
+
+#include <set>
+#include <vector>
+
+namespace {
+
+QGraphicsView* GraphicsOf(VideoView& view)
+{
+    return view.findChild<QGraphicsView*>();
+}
+
+VideoItem* ItemOf(VideoView& view)
+{
+    for (QGraphicsItem* item : GraphicsOf(view)->scene()->items()) {
+        if (auto* videoItem = dynamic_cast<VideoItem*>(item))
+            return videoItem;
+    }
+    return nullptr;
+}
+
+// Paints the item as the scene would, which also lets the next frame in.
+QImage Painted(VideoItem* item)
+{
+    QImage out(item->boundingRect().size().toSize(), QImage::Format_ARGB32);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    QStyleOptionGraphicsItem option;
+    item->paint(&painter, &option, nullptr);
+    return out;
+}
+
+QRgb PixelAt(int x, int y, int seed)
+{
+    return qRgb((x * 37 + seed) & 0xff, (y * 59 + seed * 3) & 0xff, (x * 11 + y * 7 + seed * 5) & 0xff);
+}
+
+// A frame laid out as the main window's buffer: R,G,B per pixel, rows padded
+// to four bytes, the padding poisoned.
+struct FrameBuffer {
+    FrameBuffer(int w, int h, int seed = 0)
+        : width(w)
+        , height(h)
+        , bytes(static_cast<size_t>((24 * w + 31) / 32 * 4 * h), 0xAB)
+    {
+        const int stride = (24 * w + 31) / 32 * 4;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const QRgb c = PixelAt(x, y, seed);
+                unsigned char* p = bytes.data() + y * stride + x * 3;
+                p[0] = static_cast<unsigned char>(qRed(c));
+                p[1] = static_cast<unsigned char>(qGreen(c));
+                p[2] = static_cast<unsigned char>(qBlue(c));
+            }
+        }
+        expected = QImage(w, h, QImage::Format_ARGB32);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                expected.setPixel(x, y, PixelAt(x, y, seed));
+    }
+
+    void SendTo(VideoView& view) { view.OnReceiveImage(ushort(width), ushort(height), bytes.data()); }
+
+    int width;
+    int height;
+    std::vector<unsigned char> bytes;
+    QImage expected;
+};
+
+// Identifies the pixel storage of an image: the low half counts detaches.
+quint32 StorageOf(const QImage& image)
+{
+    return quint32(image.cacheKey() >> 32);
+}
+
+QImage Pattern(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, PixelAt(x, y, 1));
+    return image;
+}
+
+} // namespace
+
+class TestVideoView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void receiveShowsExactPixels_data();
+    void receiveShowsExactPixels();
+    void frameReachesGraphicsView();
+    void sizeChangeRestartsSurface();
+    void unpaintedFrameStopsSurface();
+    void emptyBufferIgnored_data();
+    void emptyBufferIgnored();
+    void liveFrameCopiedOnce();
+    void presentOwnImageDoesNotCopy();
+
+    void displayConversions_data();
+    void displayConversions();
+    void nullImageNotShown();
+
+    void zoomIsAbsolute();
+    void zoomIgnoresNonSteps_data();
+    void zoomIgnoresNonSteps();
+    void scaleIndex_data();
+    void scaleIndex();
+    void scaleStep_data();
+    void scaleStep();
+
+    void save_data();
+    void save();
+    void imageInfo();
+    void closeFromDestructor_data();
+    void closeFromDestructor();
+    void imageCapturedIsDeepCopy();
+    void rectanglesPassThrough();
+    void sceneRect();
+};
+
+void TestVideoView::receiveShowsExactPixels_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("1 x 1") << 1 << 1;
+    QTest::newRow("3 x 2") << 3 << 2;
+    QTest::newRow("5 x 3") << 5 << 3;
+    QTest::newRow("7 x 4") << 7 << 4;
+    QTest::newRow("4 x 3, no padding") << 4 << 3;
+}
+
+void TestVideoView::receiveShowsExactPixels()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    VideoView view({}, true, false);
+    FrameBuffer frame(width, height);
+    frame.SendTo(view);
+    QCOMPARE(view.GetImage().convertToFormat(QImage::Format_ARGB32), frame.expected);
+    QCOMPARE(Painted(ItemOf(view)), frame.expected);
+    QCOMPARE(view.GetImageInfo(), QStringLiteral("%1 x %2").arg(width).arg(height));
+}
+
+void TestVideoView::frameReachesGraphicsView()
+{
+    VideoView view({}, true, false);
+    view.resize(300, 300);
+    const QRgb colour = qRgb(12, 34, 56);
+    QImage picture(50, 40, QImage::Format_RGB888);
+    picture.fill(colour);
+    const int stride = picture.bytesPerLine();
+    std::vector<unsigned char> bytes(picture.constBits(), picture.constBits() + stride * 40);
+    view.OnReceiveImage(50, 40, bytes.data());
+    const QImage shown = GraphicsOf(view)->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int hits = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            hits += shown.pixel(x, y) == colour;
+    QCOMPARE(hits, 50 * 40);
+}
+
+void TestVideoView::sizeChangeRestartsSurface()
+{
+    VideoView view({}, true, false);
+    VideoItem* item = ItemOf(view);
+    QSignalSpy formats(item, &QAbstractVideoSurface::surfaceFormatChanged);
+
+    FrameBuffer small(5, 3);
+    small.SendTo(view);
+    Painted(item);
+    small.SendTo(view);
+    Painted(item);
+    QCOMPARE(formats.count(), 1);
+
+    FrameBuffer large(8, 6, 2);
+    large.SendTo(view);
+    QCOMPARE(formats.count(), 2);
+    QCOMPARE(item->surfaceFormat().frameSize(), QSize(8, 6));
+    QCOMPARE(item->boundingRect(), QRectF(0, 0, 8, 6));
+    QCOMPARE(Painted(item), large.expected);
+}
+
+void TestVideoView::unpaintedFrameStopsSurface()
+{
+    VideoView view({}, true, false);
+    VideoItem* item = ItemOf(view);
+    FrameBuffer first(5, 3, 1);
+    FrameBuffer second(5, 3, 2);
+    FrameBuffer third(5, 3, 3);
+    first.SendTo(view);
+    second.SendTo(view);
+    QVERIFY(!item->QAbstractVideoSurface::isActive());
+    QCOMPARE(view.GetImage().convertToFormat(QImage::Format_ARGB32), second.expected);
+    third.SendTo(view);
+    QVERIFY(item->QAbstractVideoSurface::isActive());
+    QCOMPARE(Painted(item), third.expected);
+}
+
+void TestVideoView::emptyBufferIgnored_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("null");
+    QTest::newRow("null buffer") << 5 << 3 << true;
+    QTest::newRow("zero width") << 0 << 3 << false;
+    QTest::newRow("zero height") << 5 << 0 << false;
+}
+
+void TestVideoView::emptyBufferIgnored()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(bool, null);
+    VideoView view({}, true, false);
+    VideoItem* item = ItemOf(view);
+    FrameBuffer frame(5, 3);
+    frame.SendTo(view);
+    const qint64 key = view.GetImage().cacheKey();
+    view.OnReceiveImage(ushort(width), ushort(height), null ? nullptr : frame.bytes.data());
+    QCOMPARE(view.GetImage().cacheKey(), key);
+    QVERIFY(item->QAbstractVideoSurface::isActive());
+    QCOMPARE(Painted(item), frame.expected);
+}
+
+void TestVideoView::liveFrameCopiedOnce()
+{
+    VideoView view({}, true, false);
+    VideoItem* item = ItemOf(view);
+    std::set<quint32> storages;
+    for (int seed = 0; seed < 8; ++seed) {
+        FrameBuffer frame(33, 17, seed);
+        frame.SendTo(view);
+        storages.insert(StorageOf(view.GetImage()));
+        // The item's frame shares the view's pixels, and painting reads them in place.
+        QVERIFY(!view.GetImage().isDetached());
+        QCOMPARE(Painted(item), frame.expected);
+        QVERIFY(!view.GetImage().isDetached());
+    }
+    // Two buffers in turn: the one shown and the one being filled.
+    QCOMPARE(storages.size(), size_t(2));
+}
+
+void TestVideoView::presentOwnImageDoesNotCopy()
+{
+    VideoView view({}, false, true);
+    QImage picture = Pattern(QSize(6, 4));
+    QVERIFY(view.PresentImage(picture));
+    QVERIFY(StorageOf(view.GetImage()) != StorageOf(picture));
+    picture.fill(Qt::black);
+    QCOMPARE(view.GetImage(), Pattern(QSize(6, 4)));
+
+    Painted(ItemOf(view));
+    const quint32 storage = StorageOf(view.GetImage());
+    QVERIFY(view.PresentImage(view.GetImage()));
+    QCOMPARE(StorageOf(view.GetImage()), storage);
+    QCOMPARE(Painted(ItemOf(view)), Pattern(QSize(6, 4)));
+}
+
+void TestVideoView::displayConversions_data()
+{
+    QTest::addColumn<int>("format");
+    const QImage::Format formats[] = {
+        QImage::Format_Grayscale8, QImage::Format_Indexed8, QImage::Format_Mono,
+        QImage::Format_MonoLSB,    QImage::Format_Grayscale16, QImage::Format_RGBA8888,
+        QImage::Format_RGBX8888,   QImage::Format_BGR888,     QImage::Format_RGB888,
+        QImage::Format_RGB32,      QImage::Format_ARGB32,     QImage::Format_RGB16,
+    };
+    for (QImage::Format f : formats)
+        QTest::newRow(qPrintable(QStringLiteral("format %1").arg(int(f)))) << int(f);
+}
+
+void TestVideoView::displayConversions()
+{
+    QFETCH(int, format);
+    const QImage picture = Pattern(QSize(9, 5)).convertToFormat(QImage::Format(format));
+    VideoView view({}, false, true);
+    QVERIFY(view.PresentImage(picture));
+    QCOMPARE(view.GetImage().format(), picture.format());
+    QCOMPARE(view.GetImage(), picture);
+    QCOMPARE(Painted(ItemOf(view)), picture.convertToFormat(QImage::Format_ARGB32));
+}
+
+void TestVideoView::nullImageNotShown()
+{
+    VideoView view({}, false, true);
+    QVERIFY(!view.PresentImage(QImage()));
+    QVERIFY(!ItemOf(view)->QAbstractVideoSurface::isActive());
+    QCOMPARE(view.GetImageInfo(), QStringLiteral("0 x 0"));
+}
+
+void TestVideoView::zoomIsAbsolute()
+{
+    VideoView view({}, true, false);
+    view.OnScale(400);
+    view.OnScale(100);
+    QCOMPARE(GraphicsOf(view)->transform(), QTransform());
+    QCOMPARE(view.GetScale(), 100);
+    QCOMPARE(ItemOf(view)->GetScale(), 100);
+    view.OnScale(50);
+    view.OnScale(50);
+    QCOMPARE(GraphicsOf(view)->transform(), QTransform::fromScale(0.5, 0.5));
+    QCOMPARE(ItemOf(view)->GetScale(), 50);
+}
+
+void TestVideoView::zoomIgnoresNonSteps_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::newRow("zero") << 0;
+    QTest::newRow("emptied zoom box") << -1;
+    QTest::newRow("step count") << 12;
+    QTest::newRow("between steps") << 55;
+    QTest::newRow("above the last") << 401;
+}
+
+void TestVideoView::zoomIgnoresNonSteps()
+{
+    QFETCH(int, percent);
+    VideoView view({}, true, false);
+    view.OnScale(200);
+    view.OnScale(percent);
+    QCOMPARE(view.GetScale(), 200);
+    QCOMPARE(ItemOf(view)->GetScale(), 200);
+    QCOMPARE(GraphicsOf(view)->transform(), QTransform::fromScale(2, 2));
+}
+
+void TestVideoView::scaleIndex_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<int>("index");
+    const int steps[] = {10, 20, 25, 33, 50, 67, 75, 100, 150, 200, 300, 400};
+    for (int i = 0; i < 12; ++i)
+        QTest::newRow(qPrintable(QStringLiteral("%1%").arg(steps[i]))) << steps[i] << i;
+}
+
+void TestVideoView::scaleIndex()
+{
+    QFETCH(int, percent);
+    QFETCH(int, index);
+    VideoView view({}, true, false);
+    QCOMPARE(view.GetScaleIndex(), 7);
+    view.OnScale(percent);
+    QCOMPARE(view.GetScaleIndex(), index);
+    QCOMPARE(VideoView::ScaleStep(index), percent);
+}
+
+void TestVideoView::scaleStep_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::newRow("emptied zoom box") << -1;
+    QTest::newRow("no step found") << VideoView::kScaleStepCount;
+}
+
+void TestVideoView::scaleStep()
+{
+    QFETCH(int, index);
+    QCOMPARE(VideoView::ScaleStep(index), 0);
+    VideoView view({}, true, false);
+    view.OnScale(VideoView::ScaleStep(index));
+    QCOMPARE(view.GetScale(), 100);
+}
+
+void TestVideoView::save_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("png") << QStringLiteral("still.png") << true << true;
+    QTest::newRow("bmp") << QStringLiteral("still.bmp") << true << true;
+    QTest::newRow("missing folder") << QStringLiteral("no/such/folder/still.png") << true << false;
+    QTest::newRow("unknown suffix") << QStringLiteral("still.xyz") << true << false;
+    QTest::newRow("no picture") << QStringLiteral("still.png") << false << false;
+}
+
+void TestVideoView::save()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, picture);
+    QFETCH(bool, written);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(name);
+    VideoView view({}, false, false);
+    if (picture)
+        QVERIFY(view.PresentImage(Pattern(QSize(7, 5)).convertToFormat(QImage::Format_RGB32)));
+    QCOMPARE(view.SaveImage(path), written);
+    QCOMPARE(view.IsSaved(), written);
+    QCOMPARE(QFileInfo::exists(path), written);
+    if (written)
+        QCOMPARE(QImage(path).convertToFormat(QImage::Format_RGB32), view.GetImage());
+}
+
+void TestVideoView::imageInfo()
+{
+    VideoView view({}, false, true);
+    QCOMPARE(view.GetImageInfo(), QStringLiteral("0 x 0"));
+    view.PresentImage(Pattern(QSize(1600, 1200)));
+    QCOMPARE(view.GetImageInfo(), QStringLiteral("1600 x 1200"));
+}
+
+void TestVideoView::closeFromDestructor_data()
+{
+    QTest::addColumn<bool>("video");
+    QTest::addColumn<bool>("saveFirst");
+    QTest::newRow("video view, last live frame") << true << false;
+    QTest::newRow("unsaved still") << false << false;
+    QTest::newRow("saved still") << false << true;
+}
+
+void TestVideoView::closeFromDestructor()
+{
+    QFETCH(bool, video);
+    QFETCH(bool, saveFirst);
+    QTemporaryDir dir;
+    FrameBuffer frame(5, 3);
+    auto* view = new VideoView({}, video, false);
+    if (video)
+        frame.SendTo(*view);
+    else
+        view->PresentImage(frame.expected);
+    if (saveFirst)
+        QVERIFY(view->SaveImage(dir.filePath(QStringLiteral("s.png"))));
+
+    int calls = 0;
+    bool gotVideo = !video;
+    bool gotSaved = !saveFirst;
+    QImage gotImage;
+    connect(view, &VideoView::Close, this, [&](bool v, bool s, QImage& image) {
+        ++calls;
+        gotVideo = v;
+        gotSaved = s;
+        gotImage = image.copy();
+    });
+    delete view;
+    QCOMPARE(calls, 1);
+    QCOMPARE(gotVideo, video);
+    QCOMPARE(gotSaved, saveFirst);
+    QCOMPARE(gotImage.convertToFormat(QImage::Format_ARGB32), frame.expected);
+}
+
+void TestVideoView::imageCapturedIsDeepCopy()
+{
+    VideoView view({}, true, false);
+    FrameBuffer frame(5, 3);
+    frame.SendTo(view);
+    QSignalSpy spy(&view, &VideoView::ImageCaptured);
+    view.OnClickedImageCaptured();
+    QCOMPARE(spy.count(), 1);
+    const QImage captured = spy.first().first().value<QImage>();
+    QCOMPARE(captured, view.GetImage());
+    QVERIFY(StorageOf(captured) != StorageOf(view.GetImage()));
+}
+
+void TestVideoView::rectanglesPassThrough()
+{
+    VideoView view({}, true, false);
+    VideoItem* item = ItemOf(view);
+    const QRect exp(10, 20, 30, 40);
+    const QRect wb(50, 60, 70, 80);
+    view.SetExpAuxRect(exp);
+    view.SetWBAuxRect(wb);
+    view.HideExpRect(true);
+    view.HideWBRect(true);
+    QCOMPARE(item->GetExpAuxRect(), exp);
+    QCOMPARE(item->GetWBAuxRect(), wb);
+    QVERIFY(item->isExpRectHidden());
+    QVERIFY(item->isWBRectHidden());
+
+    QSignalSpy expSpy(&view, &VideoView::ExpAuxRectChanged);
+    QSignalSpy wbSpy(&view, &VideoView::WBAuxRectChanged);
+    emit item->ExpAuxRectChanged(exp);
+    emit item->WBAuxRectChanged(wb);
+    QCOMPARE(expSpy.count(), 1);
+    QCOMPARE(expSpy.first().first().toRect(), exp);
+    QCOMPARE(wbSpy.count(), 1);
+    QCOMPARE(wbSpy.first().first().toRect(), wb);
+}
+
+void TestVideoView::sceneRect()
+{
+    VideoView view({}, true, false);
+    view.SetSceneRect(QRectF(0, 0, 1280, 960));
+    QCOMPARE(GraphicsOf(view)->sceneRect(), QRectF(0, 0, 1280, 960));
+}
+
+QTEST_MAIN(TestVideoView)
+#include "tst_videoview.moc"

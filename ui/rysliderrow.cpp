@@ -1,0 +1,71 @@
+#include "rysliderrow.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+namespace {
+constexpr int kValueColumn = 7;
+constexpr int kSliderColumns = 8;
+
+void DeleteIfUnowned(QWidget* widget)
+{
+    if (widget && !widget->parent())
+        delete widget;
+}
+}
+
+RySliderRow::RySliderRow(const QString& name, const QString& initialValue, QObject* owner)
+    : QObject(owner)
+    , nameLabel(new QLabel(name))
+    , slider(new QSlider(Qt::Horizontal))
+    , valueLabel(new QLabel(initialValue))
+{
+}
+
+RySliderRow::~RySliderRow()
+{
+    DeleteIfUnowned(nameLabel);
+    DeleteIfUnowned(slider);
+    DeleteIfUnowned(valueLabel);
+}
+
+void RySliderRow::SetValue(int value, int min, int max)
+{
+    SetSliderValue(slider, value, min, max);
+}
+
+void RySliderRow::SetSliderValue(QSlider* target, int value, int min, int max)
+{
+    if (min != 0 || max != 0)
+        target->setRange(min, max);
+    target->setValue(value);
+}
+
+void RySliderRow::SetLabel(const QString& text)
+{
+    valueLabel->setText(text);
+}
+
+void RySliderRow::SetLabel(int value)
+{
+    SetLabel(QString::number(value));
+}
+
+int RySliderRow::SliderPos() const
+{
+    return slider->value();
+}
+
+void RySliderRow::Enable(bool on)
+{
+    slider->setEnabled(on);
+}
+
+void RySliderRow::Place(QGridLayout* grid, int row, int sliderMaxHeight)
+{
+    grid->addWidget(nameLabel, row, 0, Qt::AlignLeft);
+    grid->addWidget(valueLabel, row, kValueColumn, Qt::AlignRight);
+    grid->addWidget(slider, row + 1, 0, 1, kSliderColumns);
+    if (sliderMaxHeight > 0)
+        slider->setMaximumHeight(sliderMaxHeight);
+}

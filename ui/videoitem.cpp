@@ -1,0 +1,396 @@
+#include "videoitem.h"
+
+#include <QCursor>
+#include <QFont>
+#include <QGraphicsSceneHoverEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QPainter>
+#include <QPen>
+#include <QVideoSurfaceFormat>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kHandleReach = 5;
+constexpr int kMinRectSide = 25;
+constexpr int kEdgeMargin = 5;
+constexpr int kLabelRise = 5;
+constexpr int kMinDrawnWidth = 10;
+
+// Indexed by POS_TYPE + 1.
+constexpr Qt::CursorShape kCursors[] = {
+    Qt::ArrowCursor,    Qt::SizeAllCursor, Qt::SizeFDiagCursor, Qt::SizeVerCursor,
+    Qt::SizeBDiagCursor, Qt::SizeHorCursor, Qt::SizeHorCursor,  Qt::SizeBDiagCursor,
+    Qt::SizeVerCursor,  Qt::SizeFDiagCursor,
+};
+
+// Pointer positions far outside the picture must not overflow the int cast.
+int TruncToInt(double v)
+{
+    return static_cast<int>(std::trunc(std::clamp(v, -1.0e9, 1.0e9)));
+}
+
+bool IsNear(int a, int v)
+{
+    return v - kHandleReach < a && a < v + kHandleReach;
+}
+
+// A one-pixel pen on a QRect covers one pixel beyond right and bottom; this
+// keeps the outline on the rectangle's own border pixels.
+void DrawOutline(QPainter* painter, const QRect& rect)
+{
+    painter->drawRect(QRect(rect.left(), rect.top(), rect.width() - 1, rect.height() - 1));
+}
+
+} // namespace
+
+VideoItem::VideoItem(QMap<QString, QString> lang, bool video, QGraphicsItem* parent)
+    : QAbstractVideoSurface(nullptr)
+    , QGraphicsItem(parent)
+    , m_video(video)
+    , m_wbLabel(lang.value(QStringLiteral("white")))
+    , m_expLabel(lang.value(QStringLiteral("autoexposure")))
+{
+    setFlag(QGraphicsItem::ItemIsSelectable);
+    setAcceptHoverEvents(true);
+}
+
+QList<QVideoFrame::PixelFormat> VideoItem::supportedPixelFormats(
+    QAbstractVideoBuffer::HandleType handleType) const
+{
+    if (handleType != QAbstractVideoBuffer::NoHandle)
+        return {};
+    return {QVideoFrame::Format_RGB32, QVideoFrame::Format_ARGB32,
+            QVideoFrame::Format_ARGB32_Premultiplied, QVideoFrame::Format_RGB565,
+            QVideoFrame::Format_RGB555};
+}
+
+bool VideoItem::isFormatSupported(const QVideoSurfaceFormat& format) const
+{
+    const QSize size = format.frameSize();
+    return QVideoFrame::imageFormatFromPixelFormat(format.pixelFormat()) != QImage::Format_Invalid
+        && size.width() > 0 && size.height() > 0
+        && format.handleType() == QAbstractVideoBuffer::NoHandle;
+}
+
+bool VideoItem::start(const QVideoSurfaceFormat& format)
+{
+    if (!isFormatSupported(format))
+        return false;
+    prepareGeometryChange();
+    m_imageFormat = QVideoFrame::imageFormatFromPixelFormat(format.pixelFormat());
+    m_imageSize = format.frameSize();
+    // A frame of the previous format must never be read with the new size.
+    m_frame = QVideoFrame();
+    m_framePainted = true;
+    QAbstractVideoSurface::start(format);
+    return true;
+}
+
+void VideoItem::stop()
+{
+    prepareGeometryChange();
+    m_frame = QVideoFrame();
+    m_framePainted = false;
+    QAbstractVideoSurface::stop();
+}
+
+bool VideoItem::present(const QVideoFrame& frame)
+{
+    if (!m_framePainted) {
+        if (!QAbstractVideoSurface::isActive())
+            setError(QAbstractVideoSurface::StoppedError);
+        return false;
+    }
+    // Painting reads the frame with the running format's size.
+    const QVideoSurfaceFormat format = surfaceFormat();
+    if (frame.pixelFormat() != format.pixelFormat() || frame.size() != format.frameSize()) {
+        setError(QAbstractVideoSurface::IncorrectFormatError);
+        return false;
+    }
+    m_frame = frame;
+    m_framePainted = false;
+    update();
+    return true;
+}
+
+QRectF VideoItem::boundingRect() const
+{
+    const QSize size = surfaceFormat().sizeHint();
+    return size.isValid() ? QRectF(QPointF(0, 0), size) : QRectF();
+}
+
+void VideoItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    if (!m_frame.map(QAbstractVideoBuffer::ReadOnly))
+        return;
+    const int height = m_imageSize.height();
+    if (m_frame.mappedBytes() < m_frame.bytesPerLine() * height) {
+        m_frame.unmap();
+        return;
+    }
+    painter->save();
+    const QRectF bounds = boundingRect();
+    if (surfaceFormat().scanLineDirection() == QVideoSurfaceFormat::BottomToTop) {
+        painter->scale(1, -1);
+        painter->translate(0, -bounds.height());
+    }
+    const QImage picture(m_frame.bits(), m_imageSize.width(), height, m_frame.bytesPerLine(),
+                         m_imageFormat);
+    painter->drawImage(bounds, picture);
+    if (m_video) {
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSize(std::max(1, std::min(1000 / m_scale, 60)));
+        painter->setFont(font);
+        painter->setBrush(Qt::NoBrush);
+        if (!m_expHidden)
+            PaintAuxRect(painter, m_expRect, Qt::green, m_expLabel);
+        if (!m_wbHidden)
+            PaintAuxRect(painter, m_wbRect, Qt::red, m_wbLabel);
+    }
+    painter->restore();
+    m_framePainted = true;
+    m_frame.unmap();
+}
+
+void VideoItem::PaintAuxRect(QPainter* painter, const QRect& rect, Qt::GlobalColor colour,
+                             const QString& label) const
+{
+    if (rect.width() <= kMinDrawnWidth)
+        return;
+    painter->setPen(QPen(QBrush(colour), 1, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
+    DrawOutline(painter, rect);
+    painter->drawText(QPoint(rect.left(), rect.top() - kLabelRise), label);
+    PaintHandles(painter, rect);
+}
+
+void VideoItem::PaintHandles(QPainter* painter, const QRect& rect) const
+{
+    const int l = rect.left();
+    const int t = rect.top();
+    const int r = rect.right();
+    const int b = rect.bottom();
+    const int halfW = rect.width() / 2;
+    const int halfH = rect.height() / 2;
+    const QPoint centres[] = {
+        {l, t}, {l, b}, {r, t}, {r, b}, {l, b - halfH}, {r - halfW, t}, {r, b - halfH}, {r - halfW, b},
+    };
+    painter->setPen(QPen(QBrush(Qt::black), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    for (const QPoint& c : centres)
+        DrawOutline(painter, QRect(QPoint(c.x() - kHandleReach, c.y() - kHandleReach),
+                                   QPoint(c.x() + kHandleReach - 1, c.y() + kHandleReach - 1)));
+}
+
+void VideoItem::SetExpAuxRect(const QRect& rect)
+{
+    m_expRect = rect;
+}
+
+void VideoItem::SetWBAuxRect(const QRect& rect)
+{
+    m_wbRect = rect;
+}
+
+QRect VideoItem::GetExpAuxRect() const
+{
+    return m_expRect;
+}
+
+QRect VideoItem::GetWBAuxRect() const
+{
+    return m_wbRect;
+}
+
+void VideoItem::HideExpRect(bool hide)
+{
+    m_expHidden = hide;
+}
+
+void VideoItem::HideWBRect(bool hide)
+{
+    m_wbHidden = hide;
+}
+
+bool VideoItem::isExpRectHidden() const
+{
+    return m_expHidden;
+}
+
+bool VideoItem::isWBRectHidden() const
+{
+    return m_wbHidden;
+}
+
+void VideoItem::SetScale(int percent)
+{
+    // The scale divides the label size and the drag limit.
+    if (percent > 0)
+        m_scale = percent;
+}
+
+int VideoItem::GetScale() const
+{
+    return m_scale;
+}
+
+VideoItem::RECT_TYPE VideoItem::GetRectType() const
+{
+    return m_rectType;
+}
+
+VideoItem::POS_TYPE VideoItem::GetPosType() const
+{
+    return m_posType;
+}
+
+VideoItem::POS_TYPE VideoItem::GetPositionType(const QRect& rect, const QPointF& point)
+{
+    const int x = TruncToInt(point.x());
+    const int y = TruncToInt(point.y());
+    const int l = rect.left();
+    const int t = rect.top();
+    const int r = rect.right();
+    const int b = rect.bottom();
+    const int midX = l + rect.width() / 2;
+    const int midY = t + rect.height() / 2;
+
+    POS_TYPE pos = (l < x && x < r && t < y && y < b) ? POS_INSIDE : POS_OUTSIDE;
+    // Later matches win, so on a small rectangle the edge handles beat the corners.
+    const struct {
+        int cx;
+        int cy;
+        POS_TYPE type;
+    } handles[] = {
+        {l, t, POS_TOP_LEFT},   {r, t, POS_TOP_RIGHT}, {l, b, POS_BOTTOM_LEFT}, {r, b, POS_BOTTOM_RIGHT},
+        {l, midY, POS_LEFT},    {r, midY, POS_RIGHT},  {midX, t, POS_TOP},      {midX, b, POS_BOTTOM},
+    };
+    for (const auto& h : handles) {
+        if (IsNear(x, h.cx) && IsNear(y, h.cy))
+            pos = h.type;
+    }
+    return pos;
+}
+
+bool VideoItem::Fits(const QRect& candidate) const
+{
+    const int left = candidate.left();
+    const int top = candidate.top();
+    const int width = candidate.width();
+    const int height = candidate.height();
+    return width >= kMinRectSide && height >= kMinRectSide && left >= kEdgeMargin
+        && top >= 1000 / m_scale + kEdgeMargin
+        && left + width <= m_imageSize.width() - kEdgeMargin
+        && top + height <= m_imageSize.height() - kEdgeMargin;
+}
+
+void VideoItem::UpdateRect(RECT_TYPE rectType, POS_TYPE posType, QPointF& lastPos,
+                           const QPointF& newPos)
+{
+    if (rectType == RECT_NONE)
+        return;
+    QRect& rect = rectType == RECT_EXP ? m_expRect : m_wbRect;
+    const QPointF previous = lastPos;
+    lastPos = newPos;
+    const double dx = newPos.x() - previous.x();
+    const double dy = newPos.y() - previous.y();
+    const double l = rect.left();
+    const double t = rect.top();
+    const double w = rect.width();
+    const double h = rect.height();
+
+    double left = l;
+    double top = t;
+    double width = w;
+    double height = h;
+    switch (posType) {
+    case POS_OUTSIDE:
+        return;
+    case POS_INSIDE:
+        left = l + dx;
+        top = t + dy;
+        break;
+    case POS_TOP_LEFT:
+        left = newPos.x();
+        top = newPos.y();
+        width = w - dx;
+        height = h - dy;
+        break;
+    case POS_TOP:
+        top = newPos.y();
+        height = h - dy;
+        break;
+    case POS_TOP_RIGHT:
+        top = newPos.y();
+        width = w + dx;
+        height = h - dy;
+        break;
+    case POS_LEFT:
+        left = newPos.x();
+        width = w - dx;
+        break;
+    case POS_RIGHT:
+        width = w + dx;
+        break;
+    case POS_BOTTOM_LEFT:
+        left = newPos.x();
+        width = w - dx;
+        height = h + dy;
+        break;
+    case POS_BOTTOM:
+        height = h + dy;
+        break;
+    case POS_BOTTOM_RIGHT:
+        width = w + dx;
+        height = h + dy;
+        break;
+    }
+    const QRect candidate(TruncToInt(left), TruncToInt(top), TruncToInt(width), TruncToInt(height));
+    if (Fits(candidate))
+        rect = candidate;
+}
+
+void VideoItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_lastPos = event->pos();
+        m_posType = GetPositionType(m_expRect, event->pos());
+        if (m_posType != POS_OUTSIDE) {
+            m_rectType = RECT_EXP;
+        } else {
+            m_posType = GetPositionType(m_wbRect, event->pos());
+            m_rectType = m_posType != POS_OUTSIDE ? RECT_WB : RECT_NONE;
+        }
+    }
+    update();
+    QGraphicsItem::mousePressEvent(event);
+}
+
+void VideoItem::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
+{
+    UpdateRect(m_rectType, m_posType, m_lastPos, event->pos());
+    update();
+    QGraphicsItem::mouseMoveEvent(event);
+}
+
+void VideoItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (m_rectType == RECT_WB)
+        emit WBAuxRectChanged(m_wbRect);
+    else if (m_rectType == RECT_EXP)
+        emit ExpAuxRectChanged(m_expRect);
+    m_rectType = RECT_NONE;
+    m_posType = POS_OUTSIDE;
+    update();
+    QGraphicsItem::mouseReleaseEvent(event);
+}
+
+void VideoItem::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
+{
+    POS_TYPE pos = GetPositionType(m_expRect, event->pos());
+    if (pos == POS_OUTSIDE)
+        pos = GetPositionType(m_wbRect, event->pos());
+    setCursor(QCursor(kCursors[pos + 1]));
+    QGraphicsItem::hoverMoveEvent(event);
+}

@@ -1,0 +1,223 @@
+#include "videoview.h"
+
+#include "sharedimagebuffer.h"
+#include "videoitem.h"
+
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QGridLayout>
+#include <QVideoFrame>
+#include <QVideoSurfaceFormat>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace {
+
+constexpr std::array<int, VideoView::kScaleStepCount> kScaleSteps = {
+    10, 20, 25, 33, 50, 67, 75, 100, 150, 200, 300, 400,
+};
+
+int IndexOfStep(int percent)
+{
+    const auto it = std::find(kScaleSteps.begin(), kScaleSteps.end(), percent);
+    return static_cast<int>(it - kScaleSteps.begin());
+}
+
+// Formats without an exact video-frame twin (grey, indexed, 1-bit, 16-bit
+// grey) or with a twin of another byte order (RGBA8888) are shown through a
+// converted copy; formats with a twin are shown from the image's own pixels.
+QImage DisplayImage(const QImage& image)
+{
+    const QVideoFrame::PixelFormat pixelFormat =
+        QVideoFrame::pixelFormatFromImageFormat(image.format());
+    if (pixelFormat != QVideoFrame::Format_Invalid
+        && QVideoFrame::imageFormatFromPixelFormat(pixelFormat) == image.format())
+        return image;
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                         : QImage::Format_RGB32);
+}
+
+} // namespace
+
+VideoView::VideoView(QMap<QString, QString> lang, bool video, bool saved, QWidget* parent)
+    : QWidget(parent)
+    , m_video(video)
+    , m_saved(saved)
+{
+    m_item = new VideoItem(lang, video);
+    connect(m_item, &VideoItem::ExpAuxRectChanged, this, &VideoView::OnExpAuxRectChanged);
+    connect(m_item, &VideoItem::WBAuxRectChanged, this, &VideoView::OnWBAuxRectChanged);
+
+    auto* scene = new QGraphicsScene(this);
+    scene->setBackgroundBrush(Qt::NoBrush);
+
+    m_graphicsView = new QGraphicsView(scene);
+    // Antialiasing is the toolkit's successor of its deprecated high-quality hint.
+    m_graphicsView->setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+    m_graphicsView->setViewportUpdateMode(QGraphicsView::BoundingRectViewportUpdate);
+
+    scene->addItem(m_item);
+
+    auto* layout = new QGridLayout;
+    layout->addWidget(m_graphicsView);
+    setLayout(layout);
+}
+
+VideoView::~VideoView()
+{
+    emit Close(m_video, m_saved, m_image);
+}
+
+int VideoView::ScaleStep(int index)
+{
+    if (index < 0 || index >= kScaleStepCount)
+        return 0;
+    return kScaleSteps[static_cast<size_t>(index)];
+}
+
+bool VideoView::PresentImage(const QImage& image)
+{
+    // A live frame already lies in the view's own image; copying it again
+    // would double the cost of every frame.
+    if (&image != &m_image)
+        m_image = image.copy();
+    return ShowImage(m_image);
+}
+
+bool VideoView::ShowImage(const QImage& image)
+{
+    const QImage shown = DisplayImage(image);
+    if (shown.isNull())
+        return false;
+    const QVideoFrame::PixelFormat pixelFormat =
+        QVideoFrame::pixelFormatFromImageFormat(shown.format());
+    // The toolkit's own image frame copies the pixels whenever it is mapped.
+    const QVideoFrame frame(new SharedImageBuffer(shown), shown.size(), pixelFormat);
+
+    const QVideoSurfaceFormat running = m_item->surfaceFormat();
+    if (running.pixelFormat() != pixelFormat || running.frameSize() != frame.size()) {
+        const QVideoSurfaceFormat format(frame.size(), pixelFormat, QAbstractVideoBuffer::NoHandle);
+        if (!m_item->start(format))
+            return false;
+    }
+    if (!m_item->present(frame)) {
+        m_item->stop();
+        return false;
+    }
+    return true;
+}
+
+void VideoView::OnReceiveImage(ushort nW, ushort nH, unsigned char* pBmp)
+{
+    if (!pBmp || nW == 0 || nH == 0)
+        return;
+    const QSize size(nW, nH);
+    // m_spare is reused unless its size changed or someone else still holds it.
+    if (m_spare.size() != size || m_spare.format() != QImage::Format_RGB888 || !m_spare.isDetached())
+        m_spare = QImage(size, QImage::Format_RGB888);
+    if (m_spare.isNull()) {
+        qWarning("VideoView: no memory for a %ux%u frame, frame dropped", unsigned(nW), unsigned(nH));
+        return;
+    }
+    const int srcStride = (24 * nW + 31) / 32 * 4;
+    const int dstStride = m_spare.bytesPerLine();
+    const size_t rowBytes = static_cast<size_t>(std::min(srcStride, dstStride));
+    uchar* dst = m_spare.bits();
+    for (int y = 0; y < nH; ++y)
+        std::memcpy(dst + static_cast<size_t>(y) * dstStride, pBmp + static_cast<size_t>(y) * srcStride,
+                    rowBytes);
+    m_image.swap(m_spare);
+    PresentImage(m_image);
+}
+
+void VideoView::OnScale(int nVal)
+{
+    // Only zoom steps: 0 would divide by zero, and an emptied zoom box gives -1.
+    if (IndexOfStep(nVal) == kScaleStepCount)
+        return;
+    m_scale = nVal;
+    m_graphicsView->resetTransform();
+    m_graphicsView->scale(nVal / 100.0, nVal / 100.0);
+    m_item->SetScale(nVal);
+}
+
+int VideoView::GetScale() const
+{
+    return m_scale;
+}
+
+int VideoView::GetScaleIndex() const
+{
+    return IndexOfStep(m_scale);
+}
+
+bool VideoView::IsVideo() const
+{
+    return m_video;
+}
+
+bool VideoView::IsSaved() const
+{
+    return m_saved;
+}
+
+void VideoView::SetSceneRect(const QRectF& rect)
+{
+    m_graphicsView->setSceneRect(rect);
+}
+
+bool VideoView::SaveImage(const QString& path)
+{
+    if (!m_image.save(path))
+        return false;
+    m_saved = true;
+    return true;
+}
+
+QString VideoView::GetImageInfo() const
+{
+    return QStringLiteral("%1 x %2").arg(m_image.width()).arg(m_image.height());
+}
+
+const QImage& VideoView::GetImage() const
+{
+    return m_image;
+}
+
+void VideoView::SetExpAuxRect(const QRect& rect)
+{
+    m_item->SetExpAuxRect(rect);
+}
+
+void VideoView::SetWBAuxRect(const QRect& rect)
+{
+    m_item->SetWBAuxRect(rect);
+}
+
+void VideoView::HideExpRect(bool hide)
+{
+    m_item->HideExpRect(hide);
+}
+
+void VideoView::HideWBRect(bool hide)
+{
+    m_item->HideWBRect(hide);
+}
+
+void VideoView::OnWBAuxRectChanged(const QRect& rect)
+{
+    emit WBAuxRectChanged(rect);
+}
+
+void VideoView::OnExpAuxRectChanged(const QRect& rect)
+{
+    emit ExpAuxRectChanged(rect);
+}
+
+void VideoView::OnClickedImageCaptured(bool)
+{
+    emit ImageCaptured(m_image.copy());
+}
