@@ -4,19 +4,12 @@
 #include "kestnamlibrary.h"
 #include "simargs.h"
 #include "simexport.h"
+#include "kestnamvideoset.h"
 #include "videofilewriter.h"
 
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <set>
 #include <type_traits>
-
-// A video file of a Zizozud camera. The program always switches its Zizozud
-// camera to R,G,B frames (option 5) before it records, so that is what arrives here.
-struct KestnamVideoT {
-    std::unique_ptr<VideoFileWriter> writer;
-};
 
 namespace {
 
@@ -37,39 +30,6 @@ int onCamera(const char* entry, const void* h, const std::string& args, const st
         KestnamCamera* c = lib().camera(h);
         return c ? body(*c) : -1;
     });
-}
-
-// Open video writers, so a stale or foreign pointer is refused.
-class VideoSet
-{
-public:
-    KestnamVideoT* add(std::unique_ptr<VideoFileWriter> writer)
-    {
-        auto* v = new KestnamVideoT{std::move(writer)};
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_videos.insert(v);
-        return v;
-    }
-    bool contains(KestnamVideoT* v) const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_videos.count(v) != 0;
-    }
-    std::unique_ptr<KestnamVideoT> take(KestnamVideoT* v)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return std::unique_ptr<KestnamVideoT>(m_videos.erase(v) ? v : nullptr);
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::set<KestnamVideoT*> m_videos;
-};
-
-VideoSet& videos()
-{
-    static VideoSet set;
-    return set;
 }
 
 std::string videoText(const KestnamVideoT* v)
@@ -151,10 +111,12 @@ SIM_EXPORT KestnamVideo Kestnam_OpenVideo(int width, int height, int frameRate, 
 {
     KestnamVideo video = nullptr;
     lib().logged("Kestnam_OpenVideo", SimArgs::text(width, height, frameRate, bitRate, path), [&] {
+        // The program switches its Zizozud camera to R,G,B frames (option 5)
+        // when it opens it, so that is what arrives here.
         auto writer = path ? VideoFileWriter::open(path, width, height, frameRate, bitRate,
                                                    VideoFileWriter::PixelOrder::RGB)
                            : nullptr;
-        video = writer ? videos().add(std::move(writer)) : nullptr;
+        video = writer ? KestnamVideoSet::instance().add(std::move(writer)) : nullptr;
         return video ? 1 : 0;
     });
     return video;
@@ -163,14 +125,14 @@ SIM_EXPORT KestnamVideo Kestnam_OpenVideo(int width, int height, int frameRate, 
 SIM_EXPORT int Kestnam_WriteVideo(KestnamVideo video, const unsigned char* frame)
 {
     return lib().logged("Kestnam_WriteVideo", videoText(video) + ", " + SimArgs::text(frame), [&] {
-        return videos().contains(video) && frame && video->writer->write(frame) ? 0 : -1;
+        return KestnamVideoSet::instance().write(video, frame) ? 0 : -1;
     });
 }
 
 SIM_EXPORT int Kestnam_CloseVideo(KestnamVideo video)
 {
     return lib().logged("Kestnam_CloseVideo", videoText(video), [&] {
-        std::unique_ptr<KestnamVideoT> v = videos().take(video);
+        std::unique_ptr<KestnamVideoT> v = KestnamVideoSet::instance().take(video);
         return v && v->writer->finish() ? 0 : -1;
     });
 }

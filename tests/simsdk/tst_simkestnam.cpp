@@ -117,6 +117,7 @@ private slots:
     void capsFollowTheKindAndTheScenario_data();
     void capsFollowTheKindAndTheScenario();
     void parametersAreCheckedAndEchoed();
+    void colourGainsChangeTheFrame();
     void autoModesReportTheirChanges();
     void fourCCIsConfigured();
     void errorsAndUnplugFailCalls();
@@ -293,6 +294,27 @@ void TstSimKestnam::parametersAreCheckedAndEchoed()
             QVERIFY(std::abs(p[0] - p[1]) <= 1 && std::abs(p[1] - p[2]) <= 1);
         }
     QVERIFY(m_events.allOff(std::this_thread::get_id()));
+}
+
+void TstSimKestnam::colourGainsChangeTheFrame()
+{
+    QVERIFY(openStreaming("ki"));
+    auto meanOf = [](const std::vector<uchar>& f, int channel) {
+        double sum = 0;
+        for (int y = 30; y < 200; ++y)
+            for (int x = 0; x < 320; ++x)
+                sum += f[size_t(y) * stride(320) + 3 * x + channel];
+        return sum / (170.0 * 320);
+    };
+    unsigned w, h;
+    const std::vector<uchar> before = stepAndPull(1, &w, &h);
+    QCOMPARE(fn<Kestnam_put_Para_t>("Kestnam_put_Para")(m_h, KESTNAM_PARA_WBR, 230), 0);
+    QCOMPARE(fn<Kestnam_put_Para_t>("Kestnam_put_Para")(m_h, KESTNAM_PARA_WBB, 60), 0);
+    const std::vector<uchar> after = stepAndPull(1, &w, &h);
+    // B,G,R in memory: red is the third byte.
+    QVERIFY(meanOf(after, 2) > meanOf(before, 2) + 20);
+    QVERIFY(meanOf(after, 0) < meanOf(before, 0) - 20);
+    QVERIFY(std::abs(meanOf(after, 1) - meanOf(before, 1)) < 2);
 }
 
 void TstSimKestnam::autoModesReportTheirChanges()
