@@ -44,18 +44,26 @@ void MakeDarkField(RyDfc& engine, long width, long height)
     engine.enableDfc(true);
 }
 
+// The timed loop of one frame-sized job, reported as frame bytes per second.
+template <typename Job>
+void TimeFrames(benchmark::State& state, size_t frameBytes, unsigned char* out, Job job)
+{
+    for (auto _ : state) {
+        job();
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * frameBytes));
+}
+
 void BM_FrameMemcpy(benchmark::State& state)
 {
     const long width = state.range(0);
     const long height = state.range(1);
     const std::vector<unsigned char> source = NoiseFrame(width, height, 1);
     std::vector<unsigned char> target(source.size());
-    for (auto _ : state) {
-        std::memcpy(target.data(), source.data(), source.size());
-        benchmark::DoNotOptimize(target.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size()));
+    TimeFrames(state, source.size(), target.data(),
+               [&] { std::memcpy(target.data(), source.data(), source.size()); });
 }
 
 void BM_DfcCorrection(benchmark::State& state)
@@ -65,15 +73,12 @@ void BM_DfcCorrection(benchmark::State& state)
     RyDfc engine;
     MakeDarkField(engine, width, height);
     std::vector<unsigned char> frame = NoiseFrame(width, height, 2);
-    for (auto _ : state) {
-        engine.dfc(frame.data(), width, height);
-        benchmark::DoNotOptimize(frame.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * frame.size()));
+    TimeFrames(state, frame.size(), frame.data(),
+               [&] { engine.dfc(frame.data(), width, height); });
 }
 
-// Both in one run so the ratio compares like with like.
+// Both in turn in one loop, each evicting the other's buffers from the cache
+// as the frame road does; the counter is the ratio of their times.
 void BM_DfcVersusMemcpy(benchmark::State& state)
 {
     const long width = state.range(0);

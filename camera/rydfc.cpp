@@ -42,19 +42,18 @@ bool PackedBytes(long width, long height, size_t& bytes)
     if (width <= 0 || height <= 0 || width > INT_MAX || height > INT_MAX)
         return false;
     size_t sumBytes = 0;
-    if (__builtin_mul_overflow(static_cast<size_t>(width), static_cast<size_t>(height), &bytes)
-        || __builtin_mul_overflow(bytes, size_t{3}, &bytes)
-        || __builtin_mul_overflow(bytes, sizeof(uint16_t), &sumBytes))
-        return false;
-    return true;
+    return !__builtin_mul_overflow(static_cast<size_t>(width), static_cast<size_t>(height), &bytes)
+        && !__builtin_mul_overflow(bytes, size_t{3}, &bytes)
+        && !__builtin_mul_overflow(bytes, sizeof(uint16_t), &sumBytes);
 }
 
 // Fixed blocks vectorise even under -O2's cheap cost model, which refuses
-// loops that need a scalar remainder.
+// loops that need a scalar remainder; four vectors a block keep the loop
+// overhead below the memory traffic.
 template <typename Step>
 void ForEachByte(long bytes, Step step)
 {
-    constexpr long kBlock = 16;
+    constexpr long kBlock = 64;
     long i = 0;
     for (; i + kBlock <= bytes; i += kBlock) {
         for (long j = 0; j < kBlock; ++j)

@@ -81,8 +81,17 @@ struct Notice {
     std::vector<unsigned char> copy;
 };
 
+unsigned char* mallocCopy(const std::vector<unsigned char>& bytes)
+{
+    auto* copy = static_cast<unsigned char*>(std::malloc(bytes.size()));
+    std::memcpy(copy, bytes.data(), bytes.size());
+    return copy;
+}
+
 struct Recorder {
     std::vector<Notice> notices;
+    // Given, the end notice hands a copy back at once, as the main window does.
+    RyDfc* handBackTo = nullptr;
 };
 
 void Record(void* context, int a, int b, void* data)
@@ -94,13 +103,8 @@ void Record(void* context, int a, int b, void* data)
         notice.copy.assign(bytes, bytes + static_cast<size_t>(a) * static_cast<size_t>(b) * 3);
     }
     recorder->notices.push_back(notice);
-}
-
-unsigned char* mallocCopy(const std::vector<unsigned char>& bytes)
-{
-    auto* copy = static_cast<unsigned char*>(std::malloc(bytes.size()));
-    std::memcpy(copy, bytes.data(), bytes.size());
-    return copy;
+    if (data && recorder->handBackTo)
+        recorder->handBackTo->setDfcData(mallocCopy(recorder->notices.back().copy), a, b);
 }
 
 // A one-frame capture makes the frame itself the dark frame.
@@ -174,6 +178,7 @@ private slots:
     void brightLargeDarkFrameFindsNothing();
     void listRenewedByCaptureDoubledByHandBack();
     void ownBufferHandBackIsNoOp();
+    void handBackInsideEndNotice();
     void repairByNeighbours_data();
     void repairByNeighbours();
     void wrongSizeIgnored_data();
@@ -470,6 +475,33 @@ void TestRyDfc::ownBufferHandBackIsNoOp()
     engine.dfc(frame.data(), 7, 5);
     QCOMPARE(frame.at(0, 0, 1), static_cast<unsigned char>(5));
     QCOMPARE(own[0], static_cast<unsigned char>(20));
+}
+
+void TestRyDfc::handBackInsideEndNotice()
+{
+    RyDfc engine;
+    Recorder recorder;
+    recorder.handBackTo = &engine;
+    Frame dark(7, 5, 0);
+    setLuma(dark, 3, 2, 60);
+
+    QVERIFY(!engine.initDfc(7, 5, 2, Record, &recorder));
+    QVERIFY(!engine.dfcRender(dark.data(), 7, 5));
+    QVERIFY(!engine.dfcRender(dark.data(), 7, 5));
+    QCOMPARE(listOf(engine), (QVector<int>{3, 2, 3, 2}));
+
+    // A stop before any frame reports the copy now held, and hands it back again.
+    QVERIFY(!engine.initDfc(7, 5, 2, Record, &recorder));
+    QVERIFY(engine.initDfc(7, 5, 2, Record, &recorder));
+    QCOMPARE(recorder.notices.size(), size_t(3));
+    QVERIFY(recorder.notices.back().data != recorder.notices.at(1).data);
+    QCOMPARE(recorder.notices.back().copy, dark.packed());
+    QCOMPARE(listOf(engine), (QVector<int>{3, 2, 3, 2, 3, 2}));
+
+    engine.enableDfc(true);
+    Frame frame(7, 5, 9);
+    engine.dfc(frame.data(), 7, 5);
+    QCOMPARE(frame.packed(), std::vector<unsigned char>(7 * 5 * 3, 9));
 }
 
 void TestRyDfc::repairByNeighbours_data()
