@@ -1,12 +1,15 @@
 #include "mainwindow.h"
 
 #include "maintabwidget.h"
+#include "rycapturepanel.h"
 #include "rylibloader.h"
+#include "setdialog.h"
 #include "videoview.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QCoreApplication>
 #include <QFile>
 #include <QIcon>
@@ -42,9 +45,9 @@ QAction* AddToolAction(QToolBar* bar, const char* icon, QObject* owner)
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
+    , m_ui(std::make_unique<UiServices>())
 {
-    // Until settings are stored, the interface follows the system locale.
-    m_uiLang = LANG_DEFAULT;
+    LoadSettingParam();
 
     m_mapLoader = std::make_unique<MapLoader>(m_uiLang);
     m_lang = m_mapLoader->GetMap();
@@ -57,11 +60,20 @@ MainWindow::MainWindow(QWidget* parent)
     m_frameHeader.bitCount = 24;
 
     CreateStatusBar();
+    m_setDialog = std::make_unique<SetDialog>(m_lang, this);
+    // Its sample names follow the same clock as the quick saves.
+    m_setDialog->SetClock([this] { return m_ui->Now(); });
     CreateToolBarAction();
+    CreateControlPanel();
     CreateDisplayPanel();
+    EnablePanel(false);
 
     m_loader.reset(new RYLibLoader{});
     m_loader->InitLoader();
+
+    EnumCamList(true);
+    connect(this, &MainWindow::eventHotPlug, this, &MainWindow::OnEventHotPlug);
+    connect(this, &MainWindow::enumeventOccurred, this, &MainWindow::OnEnumEventCome);
 
     sdkCall(m_loader->Kestnam_Init, -1, &MainWindow::KestNamEnumCallback, this);
     sdkCall(m_loader->Kestnam_PriFlag, -1, 0u, 1u);
@@ -69,6 +81,18 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    // A window destroyed without a close event must not leave the camera
+    // streaming into it; the views outlive this body, so their reports to
+    // the window are cut first. A running recording is finished before its
+    // camera closes.
+    if (m_recording) {
+        emit stopRecordVideo();
+        m_recording = false;
+    }
+    CloseDevice();
+    disconnect(m_tabWidget, nullptr, this, nullptr);
+    for (int i = 0; i < m_tabWidget->count(); ++i)
+        disconnect(m_tabWidget->widget(i), nullptr, this, nullptr);
     sdkCall(m_loader->Kestnam_Fini);
     // Deleting a library handle leaves its library loaded.
     delete m_loader->dariridoLib;
@@ -88,8 +112,6 @@ void MainWindow::CreateStatusBar()
     margin->setMinimumWidth(10);
     statusBar()->addPermanentWidget(margin);
     statusBar()->setStyleSheet(QStringLiteral("QStatusBar::item{border: 0px}"));
-    // Image sizes are shown whether or not a camera is open.
-    connect(this, &MainWindow::showFrameInfo, m_frameInfoLabel, &QLabel::setText);
 }
 
 void MainWindow::CreateToolBarAction()
@@ -98,13 +120,16 @@ void MainWindow::CreateToolBarAction()
 
     m_openAction = AddToolAction(bar, ":/images/open.png", this);
     m_openAction->setShortcuts(QKeySequence::Open);
+    connect(m_openAction, &QAction::triggered, this, &MainWindow::OnOpenImage);
 
     m_saveAction = AddToolAction(bar, ":/images/save.png", this);
     m_saveAction->setShortcut(QKeySequence::Save);
     m_saveAction->setEnabled(false);
+    connect(m_saveAction, &QAction::triggered, this, &MainWindow::OnSaveImage);
 
     m_quickSaveAction = AddToolAction(bar, ":/images/qsave.png", this);
     m_quickSaveAction->setEnabled(false);
+    connect(m_quickSaveAction, &QAction::triggered, this, &MainWindow::OnQuickSaveImage);
 
     m_zoomBox = new QComboBox;
     for (const char* text : kZoomTexts)
@@ -116,6 +141,7 @@ void MainWindow::CreateToolBarAction()
     bar->addWidget(m_zoomBox);
 
     m_settingAction = AddToolAction(bar, ":images/set.png", this);
+    connect(m_settingAction, &QAction::triggered, this, &MainWindow::OnSetting);
 
     const QString manual = QCoreApplication::applicationDirPath() + QStringLiteral("/help/")
                            + (m_uiLang == LANG_GERMAN ? QStringLiteral("ger.pdf") : QStringLiteral("en.pdf"));
@@ -148,6 +174,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     event->accept();
     sdkCall(m_loader->Kestnam_Fini);
+    WritePanelCfg();
 }
 
 int MainWindow::FitZoomIndex(const QSize& view, const QSize& frame)
@@ -184,6 +211,11 @@ void MainWindow::SetFrameSize(int width, int height)
     m_frameHeader.imageSize = uint32_t(rowBytes * height);
 }
 
+void MainWindow::SetUiServices(std::unique_ptr<UiServices> services)
+{
+    m_ui = std::move(services);
+}
+
 void MainWindow::OnCurrentIndexChangedZoomScale(int index)
 {
     // An index outside the steps (an emptied box reports -1) gives no step,
@@ -212,20 +244,27 @@ void MainWindow::OnCurrentChangedTabWidget(int index)
 void MainWindow::ShowVideoTab()
 {
     m_tabKind = TAB_VIDEO;
+    m_panelDock->setEnabled(true);
+    m_activeCapturePanel->EnableUI(0, true);
     m_saveAction->setEnabled(false);
     m_quickSaveAction->setEnabled(true);
+    OnShowFrameInfo();
 }
 
 void MainWindow::ShowImageTab(const QString& imageInfo)
 {
     m_tabKind = TAB_IMAGE;
+    m_panelDock->setEnabled(false);
+    m_activeCapturePanel->EnableUI(0, false);
     m_saveAction->setEnabled(true);
     m_quickSaveAction->setEnabled(false);
     emit showFrameInfo(imageInfo);
+    EnumCamList(false);
 }
 
 void MainWindow::ShowNoTab()
 {
     m_tabKind = TAB_NONE;
     emit showFrameInfo(QString());
+    EnablePanel(false);
 }

@@ -6,23 +6,39 @@
 #include "bitmapinfoheader.h"
 #include "camerasdk.h"
 #include "maploader.h"
+#include "quicksavename.h"
 #include "rycamlist.h"
+#include "rydfc.h"
+#include "uiservices.h"
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMainWindow>
 #include <QMap>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QTime>
+#include <QVector>
 
+#include <functional>
 #include <memory>
 
 class MainTabWidget;
 class QAction;
 class QComboBox;
+class QDockWidget;
 class QLabel;
+class QScrollArea;
 class QTimer;
+class RyCamListPanel;
+class RyCapturePanel;
+class RyDfcPanel;
+class RyFramePanel;
+class RyPanel;
+class VideoView;
+class SetDialog;
 struct RYLibLoader;
 
 class MainWindow : public QMainWindow
@@ -43,6 +59,20 @@ public:
     static int FitZoomIndex(const QSize& view, const QSize& frame);
     // The live frame's size, also as the byte size of its padded rows.
     void SetFrameSize(int width, int height);
+    // Message boxes, file dialogs and the clock go through these services.
+    void SetUiServices(std::unique_ptr<UiServices> services);
+
+    // One value of a group of the default settings store. Reading clamps
+    // without sign; a max with all bits set means no upper bound.
+    static void ConfigWrite(const char* group, const char* key, unsigned long value);
+    static unsigned long ConfigRead(const char* group, const char* key, unsigned long def,
+                                    unsigned long min, unsigned long max);
+
+    // The status-bar text of a live camera: the language pattern filled with
+    // the average frame rate and the frame count, after the recording time
+    // when recordSeconds is not negative.
+    static QString FrameInfoText(const QString& pattern, quint64 frames, qint64 elapsedMs,
+                                 qint64 recordSeconds);
 
 signals:
     void eventOccurred(uint flag);
@@ -67,6 +97,44 @@ private slots:
     void OnCurrentIndexChangedZoomScale(int index);
     void OnCurrentChangedTabWidget(int index);
 
+    // Stills, quick save and image files
+    void OnOpenImage();
+    void OnSaveImage();
+    void OnQuickSaveImage();
+    void OnWriteFrameToImage(const unsigned char* data, uint width, uint height);
+    void OnClickedImageCaptured(bool checked = false);
+    void OnImageCaptured(QImage img);
+    void OnTabClose(bool video, bool saved, QImage& image);
+
+    // Video recording
+    void OnClickedRecordVideo(bool checked = false);
+    void OnStartRecordVideo(const QString& filename);
+    void OnStopRecordVideo();
+    void OnStartedRecordVideo(int flag);
+    void OnStopedRecordVideo(int flag);
+    void OnReceiveFrame(unsigned char* frame);
+
+    // Application settings
+    void OnSetting();
+
+    // Camera list
+    void OnCamClicked(RYCamList list);
+    void OnEnumEventCome();
+    void OnEventHotPlug();
+
+    // Opening and closing a camera
+    void OnOpenCamera(int type);
+
+    // Camera events and the frame road
+    void OnEventCome(uint flag);
+    void OnEventCome(uint flag, uint parm);
+    void OnShowFrameInfo();
+
+    // Dark-field workflow
+    void OnClickedDfcCapture();
+    void OnDfcCaptureCallback(int step, int total);
+    void OnDfcEnabled(bool status);
+
 private:
     enum { TAB_NONE = 0, TAB_VIDEO = 1, TAB_IMAGE = 2 };
 
@@ -78,6 +146,81 @@ private:
     void ShowVideoTab();
     void ShowImageTab(const QString& imageInfo);
     void ShowNoTab();
+
+    // Stills, quick save and image files
+    void AddImageTab(const QImage& image, bool saved, const QString& title);
+    void OfferToSave(const QImage& image);
+    void AfterTabClosed();
+
+    // Video recording
+    QString RecordFilePath() const;
+    void OpenVideoWriter(const QString& filename);
+    void StartedRecording();
+
+    // Application settings
+    void LoadSettingParam();
+    void SaveSettingParam();
+    void ReadPanelCfg();
+    void WritePanelCfg();
+    // The panels whose collapse state is stored, each under its key.
+    struct PanelState {
+        const char* key;
+        RyPanel* panel;
+    };
+    QVector<PanelState> PanelStates() const;
+
+    // Panel dock and signal wiring
+    struct Connection;
+    static const Connection* ConnectionTable(int* count);
+    void CreateControlPanel();
+    void EnablePanel(bool on);
+    void ConnectSignals();
+    void DisConnectSignals();
+
+    // Camera list
+    // A text field of an SDK record, which need not end in a NUL.
+    static QByteArray SdkField(const char* field, size_t size);
+    void EnumCamList(bool withoutKestnam);
+    void EnumUSBCamList();
+    void AddKestnamLine();
+    void ChoosePanels();
+    void FillResolutions(const UsbCameraModel* model);
+
+    // Opening and closing a camera
+    // What the open camera needs, copied at opening: the list may be rebuilt
+    // while it is open.
+    struct OpenCamera {
+        QString name;
+        QByteArray id;
+        UsbCameraModel model;
+        KestnamRecord kestnam;
+    };
+    bool OpenZizozud();
+    bool OpenKestnam();
+    // The frame buffer, then start(), which connects the camera's events and
+    // starts its stream (0 on success); a failure is shown and closes the camera.
+    bool StartStream(int width, int height, const std::function<int()>& start);
+    bool AllocateFrameBuffer(int width, int height);
+    void StartFailed();
+    QString VideoTitle() const;
+    VideoView* FindVideoTab(const QString& title) const;
+    void CloseDevice();
+
+    // Camera events and the frame road
+    static void ZizoZudCallback(unsigned flag, void* ctx);
+    static void KestNamCallback(unsigned flag, unsigned param, void* ctx);
+    void OnZizozudFrame();
+    void OnZizozudStill();
+    void OnKestnamFrame();
+    void OnEventCameraDisConnected();
+    void OnEventUsbError();
+    void OnCameraFailure(const char* textId);
+    QImage FrameImage(const unsigned char* frame, unsigned width, unsigned height) const;
+
+    // Dark-field workflow
+    static void DfcCaptureCallback(void* context, int a, int b, void* data);
+    void CorrectDarkField(unsigned char* frame, long width, long height);
+    void DropDfcOfOtherSize(int width, int height);
 
     MainTabWidget* m_tabWidget = nullptr;
     QAction* m_openAction = nullptr;
@@ -123,4 +266,41 @@ private:
     KestnamVideo m_videoWriter = nullptr;
     std::unique_ptr<RYLibLoader> m_loader;
     bool m_specialDevice = false;
+    std::unique_ptr<UiServices> m_ui;
+
+    // Panel dock and signal wiring
+    QDockWidget* m_panelDock = nullptr;
+    QScrollArea* m_panelScrollArea = nullptr;
+    RyCamListPanel* m_camListPanel = nullptr;
+    RyCapturePanel* m_activeCapturePanel = nullptr;
+    RyCapturePanel* m_capturePanel = nullptr;
+    RyCapturePanel* m_capturePanelSpecial = nullptr;
+    RyFramePanel* m_framePanel = nullptr;
+    RyDfcPanel* m_dfcPanel = nullptr;
+    bool m_permanentConnected = false;
+
+    // Camera list
+    int m_zizozudCount = 0;
+
+    // Opening and closing a camera
+    OpenCamera m_openCamera{};
+
+    // Dark-field workflow
+    std::unique_ptr<RyDfc> m_dfc;
+    QSize m_dfcSize;
+
+    // Stills, quick save and image files
+    // The number of the next quick save under the counter rule; one window
+    // lives per run, so it runs for the whole run.
+    int m_quickSaveCounter = 1;
+
+    // Application settings
+    std::unique_ptr<SetDialog> m_setDialog;
+    QString m_quickSavePath;
+    QString m_quickSavePrefix;
+    RYRULES m_quickSaveRule = RULE_NNNN;
+    RYTYPE m_quickSaveType = TYPE_PNG;
+    QString m_recordPath;
+    // Typed in the preferences for this run only; never stored.
+    QString m_recordName;
 };

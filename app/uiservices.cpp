@@ -1,6 +1,8 @@
 #include "uiservices.h"
 
+#include <QDialog>
 #include <QFileDialog>
+#include <QPushButton>
 
 void UiServices::Critical(QWidget* parent, const QString& title, const QString& text)
 {
@@ -30,4 +32,19 @@ QString UiServices::SaveFileName(QWidget* parent, const QString& caption, const 
 QDateTime UiServices::Now() const
 {
     return QDateTime::currentDateTime();
+}
+
+bool UiServices::AskYesNo(QWidget* parent, const QString& title, const QString& text,
+                          const QString& yesText, const QString& noText)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    QPushButton* yes = box.addButton(yesText, QMessageBox::ActionRole);
+    box.addButton(noText, QMessageBox::ActionRole);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+int UiServices::RunDialog(QDialog* dialog)
+{
+    return dialog->exec();
 }

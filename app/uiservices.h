@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QString>
 
+class QDialog;
 class QWidget;
 
 class UiServices
@@ -24,4 +25,9 @@ public:
     virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& folder,
                                  const QString& filter, QString* selectedFilter);
     virtual QDateTime Now() const;
+    // A question box with two buttons of the given texts; true for the first.
+    virtual bool AskYesNo(QWidget* parent, const QString& title, const QString& text,
+                          const QString& yesText, const QString& noText);
+    // Runs the dialog modally and gives its result code.
+    virtual int RunDialog(QDialog* dialog);
 };

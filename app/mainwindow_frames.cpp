@@ -1,0 +1,193 @@
+#include "mainwindow.h"
+
+#include "boundedformat.h"
+#include "frameformat.h"
+#include "rylibloader.h"
+
+#include <memory>
+#include <new>
+
+namespace {
+
+// Room for any translation of the frame-rate text with its two numbers.
+constexpr int kFrameInfoBytes = 512;
+constexpr qint64 kSecondsPerDay = 24 * 3600;
+
+// Pulls the camera's newest frame into the frame buffer; false when the pull
+// fails or the frame is not of the size the buffer was made for (it has then
+// overrun the buffer or would be read past its end).
+template <typename Pull, typename Handle>
+bool PullLiveFrame(Pull pull, Handle handle, unsigned char* buffer, const BitmapInfoHeader& header,
+                   unsigned* width, unsigned* height)
+{
+    *width = *height = 0;
+    return sdkCall(pull, -1, handle, static_cast<void*>(buffer), 24, width, height) == 0
+           && *width == unsigned(header.width) && *height == unsigned(header.height);
+}
+
+}  // namespace
+
+void MainWindow::ZizoZudCallback(unsigned flag, void* ctx)
+{
+    emit static_cast<MainWindow*>(ctx)->eventOccurred(flag);
+}
+
+void MainWindow::KestNamCallback(unsigned flag, unsigned param, void* ctx)
+{
+    emit static_cast<MainWindow*>(ctx)->eventOccurred(flag, param);
+}
+
+void MainWindow::OnEventCome(uint flag)
+{
+    // An event queued before its camera closed finds no handle.
+    if (!m_zizozud)
+        return;
+    switch (flag) {
+    case ZIZOZUD_EVENT_IMAGE:
+        OnZizozudFrame();
+        break;
+    case ZIZOZUD_EVENT_STILLIMAGE:
+        OnZizozudStill();
+        break;
+    case ZIZOZUD_EVENT_ERROR:
+        OnEventUsbError();
+        break;
+    case ZIZOZUD_EVENT_DISCONNECTED:
+        OnEventCameraDisConnected();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::OnEventCome(uint flag, uint)
+{
+    if (!m_kestnam)
+        return;
+    switch (flag) {
+    case KESTNAM_EVENT_IMAGE:
+        OnKestnamFrame();
+        break;
+    case KESTNAM_EVENT_ERROR:
+        OnEventUsbError();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::OnZizozudFrame()
+{
+    unsigned width, height;
+    unsigned char* frame = m_frameBuffer.get();
+    if (!PullLiveFrame(m_loader->Zizozud_PullImage, m_zizozud, frame, m_frameHeader, &width, &height))
+        return;
+    ++m_frameCounter;
+    CorrectDarkField(frame, long(width), long(height));
+    emit sendBmpToDisplay(ushort(width), ushort(height), frame);
+    if (m_recording)
+        emit writeFrameToVideo(frame);
+    if (m_quickSave) {
+        m_quickSave = false;
+        emit writeFrameToImage(frame, width, height);
+    }
+}
+
+void MainWindow::OnZizozudStill()
+{
+    unsigned width = 0, height = 0;
+    if (sdkCall(m_loader->Zizozud_PullStillImage, -1, m_zizozud, nullptr, 24, &width, &height) != 0)
+        return;
+    const qint64 bytes = FrameFormat::FrameBytes(width, height);
+    if (bytes < 0)
+        return;
+    std::unique_ptr<unsigned char[]> still(new (std::nothrow) unsigned char[size_t(bytes)]);
+    if (!still
+        || sdkCall(m_loader->Zizozud_PullStillImage, -1, m_zizozud, static_cast<void*>(still.get()), 24,
+                   nullptr, nullptr)
+               != 0)
+        return;
+    // The engine knows only frames of the live size.
+    if (width == unsigned(m_frameHeader.width) && height == unsigned(m_frameHeader.height))
+        CorrectDarkField(still.get(), long(width), long(height));
+    emit imageCaptured(FrameImage(still.get(), width, height));
+}
+
+void MainWindow::OnKestnamFrame()
+{
+    unsigned width, height;
+    unsigned char* frame = m_frameBuffer.get();
+    if (!PullLiveFrame(m_loader->Kestnam_PullImage, m_kestnam, frame, m_frameHeader, &width, &height))
+        return;
+    ++m_frameCounter;
+    FrameFormat::SwapRedBlue(frame, m_frameHeader.width, m_frameHeader.height);
+    if (m_grab) {
+        m_grab = false;
+        emit imageCaptured(FrameImage(frame, width, height));
+    }
+    if (m_quickSave) {
+        m_quickSave = false;
+        emit writeFrameToImage(frame, width, height);
+    }
+    emit sendBmpToDisplay(ushort(width), ushort(height), frame);
+}
+
+QImage MainWindow::FrameImage(const unsigned char* frame, unsigned width, unsigned height) const
+{
+    return QImage(frame, int(width), int(height), int(FrameFormat::RowBytes(width)), QImage::Format_RGB888)
+        .copy();
+}
+
+void MainWindow::OnEventCameraDisConnected()
+{
+    OnCameraFailure("ids_dscap_internal_surpriseremoval");
+}
+
+void MainWindow::OnEventUsbError()
+{
+    OnCameraFailure("ids_dscap_internal_previewfail");
+}
+
+void MainWindow::OnCameraFailure(const char* textId)
+{
+    // The video file is finished while the camera can still be asked.
+    if (m_recording) {
+        emit stopRecordVideo();
+        m_recording = false;
+    }
+    CloseDevice();
+    m_ui->Critical(this, m_lang.value(QStringLiteral("ids_error")), m_lang.value(QLatin1String(textId)));
+    EnablePanel(false);
+}
+
+QString MainWindow::FrameInfoText(const QString& pattern, quint64 frames, qint64 elapsedMs,
+                                  qint64 recordSeconds)
+{
+    // A stream that has only just started has no rate yet.
+    const double rate = elapsedMs > 0 ? double(frames) * 1000.0 / double(elapsedMs) : 0.0;
+    QString text = BoundedFormat::Fill(pattern, {QStringLiteral("%s")},
+                                       {QString::number(rate, 'f', 1), QString::number(frames)},
+                                       kFrameInfoBytes);
+    if (recordSeconds >= 0) {
+        const auto two = [](qint64 value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
+        text.prepend(two(recordSeconds / 3600) + QLatin1Char(':') + two(recordSeconds % 3600 / 60)
+                     + QLatin1Char(':') + two(recordSeconds % 60) + QStringLiteral("  "));
+    }
+    return text;
+}
+
+void MainWindow::OnShowFrameInfo()
+{
+    qint64 recordSeconds = -1;
+    if (m_recording) {
+        recordSeconds = m_recordClock.secsTo(m_ui->Now().time());
+        // A recording that runs past midnight.
+        if (recordSeconds < 0)
+            recordSeconds += kSecondsPerDay;
+    }
+    const qint64 elapsed = m_elapsedTimer.isValid() ? m_elapsedTimer.elapsed() : 0;
+    const QString text = FrameInfoText(m_lang.value(QStringLiteral("ids_kestview_video_framerate")),
+                                       m_frameCounter, elapsed, recordSeconds);
+    if (m_tabKind == TAB_VIDEO)
+        emit showFrameInfo(text);
+}

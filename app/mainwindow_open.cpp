@@ -1,0 +1,175 @@
+#include "mainwindow.h"
+
+#include "frameformat.h"
+#include "maintabwidget.h"
+#include "rylibloader.h"
+#include "videoview.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <new>
+
+void MainWindow::OnOpenCamera(int type)
+{
+    CloseDevice();
+    m_frameCounter = 0;
+    m_secondTimer = new QTimer(this);
+    m_secondTimer->setInterval(1000);
+    connect(m_secondTimer, &QTimer::timeout, this, &MainWindow::OnShowFrameInfo);
+
+    bool opened = false;
+    if (type == CAMTYPE_USB)
+        opened = OpenZizozud();
+    else if (type == CAMTYPE_KESTNAM)
+        opened = OpenKestnam();
+    if (!opened)
+        return;
+
+    m_elapsedTimer.start();
+    m_secondTimer->start(1000);
+}
+
+bool MainWindow::OpenZizozud()
+{
+    if (m_zizozudIndex < 0 || m_zizozudIndex >= m_zizozudCount)
+        return false;
+    const UsbCameraRecord& record = m_zizozudRecords[m_zizozudIndex];
+    m_openCamera = OpenCamera{};
+    m_openCamera.name = QString::fromUtf8(SdkField(record.displayName, sizeof record.displayName));
+    m_openCamera.id = SdkField(record.id, sizeof record.id);
+    if (record.model)
+        m_openCamera.model = *record.model;
+    // The name lives in the library; the counts are bounded by the record.
+    m_openCamera.model.name = nullptr;
+    m_openCamera.model.previewCount = std::min<uint32_t>(m_openCamera.model.previewCount, ZIZOZUD_MAX_RESOLUTIONS);
+    m_openCamera.model.stillCount = std::min(m_openCamera.model.stillCount, m_openCamera.model.previewCount);
+
+    m_zizozud = sdkCall(m_loader->Zizozud_Open, nullptr, m_openCamera.id.constData());
+    if (!m_zizozud)
+        return false;
+    sdkCall(m_loader->Zizozud_put_eSize, -1, m_zizozud, unsigned(m_previewIndex));
+    sdkCall(m_loader->Zizozud_put_Option, -1, m_zizozud, unsigned(ZIZOZUD_OPTION_BYTEORDER), 1);
+    int width = 0, height = 0;
+    sdkCall(m_loader->Zizozud_get_Size, -1, m_zizozud, &width, &height);
+    if (!StartStream(width, height, [this] {
+            connect(this, QOverload<uint>::of(&MainWindow::eventOccurred), this,
+                    QOverload<uint>::of(&MainWindow::OnEventCome));
+            return sdkCall(m_loader->Zizozud_StartPullModeWithCallback, -1, m_zizozud,
+                           &MainWindow::ZizoZudCallback, static_cast<void*>(this));
+        }))
+        return false;
+
+    const QString title = VideoTitle();
+    if (!FindVideoTab(title)) {
+        auto* view = new VideoView(m_lang, true, false, nullptr);
+        connect(view, &VideoView::Close, this, &MainWindow::OnTabClose);
+        connect(this, &MainWindow::sendBmpToDisplay, view, &VideoView::OnReceiveImage);
+        m_tabWidget->addTab(view, title);
+        FitWindow();
+    }
+    m_tabKind = TAB_VIDEO;
+    return true;
+}
+
+bool MainWindow::OpenKestnam()
+{
+    m_openCamera = OpenCamera{};
+    m_openCamera.kestnam = m_kestnamRecord;
+    m_openCamera.name =
+        QString::fromUtf8(SdkField(m_kestnamRecord.displayName, sizeof m_kestnamRecord.displayName));
+
+    m_kestnam = sdkCall(m_loader->Kestnam_Open, nullptr, &m_openCamera.kestnam);
+    if (!m_kestnam)
+        return false;
+    int width = 0, height = 0;
+    sdkCall(m_loader->Kestnam_get_Size, -1, m_kestnam, &width, &height);
+    if (!StartStream(width, height, [this] {
+            connect(this, QOverload<uint, uint>::of(&MainWindow::eventOccurred), this,
+                    QOverload<uint, uint>::of(&MainWindow::OnEventCome));
+            return sdkCall(m_loader->Kestnam_StartPullModeWithCallback, -1, m_kestnam,
+                           &MainWindow::KestNamCallback, static_cast<void*>(this));
+        }))
+        return false;
+
+    // Every opening of a Kestnam camera gets a tab of its own.
+    const QString title = VideoTitle();
+    auto* view = new VideoView(m_lang, true, false, nullptr);
+    connect(this, &MainWindow::sendBmpToDisplay, view, &VideoView::OnReceiveImage);
+    connect(view, &VideoView::Close, this, &MainWindow::OnTabClose);
+    connect(view, &VideoView::ImageCaptured, this, &MainWindow::OnImageCaptured);
+    m_tabWidget->addTab(view, title);
+    m_tabKind = TAB_VIDEO;
+    FitWindow();
+    return true;
+}
+
+bool MainWindow::StartStream(int width, int height, const std::function<int()>& start)
+{
+    // The event connection is made by start, before the first event can come.
+    if (!AllocateFrameBuffer(width, height) || start() != 0) {
+        StartFailed();
+        return false;
+    }
+    EnablePanel(true);
+    ConnectSignals();
+    return true;
+}
+
+bool MainWindow::AllocateFrameBuffer(int width, int height)
+{
+    SetFrameSize(width, height);
+    DropDfcOfOtherSize(width, height);
+    const qint64 bytes = FrameFormat::FrameBytes(width, height);
+    if (bytes < 0) {
+        qWarning("MainWindow: the camera reports a frame of %d x %d, refused", width, height);
+        return false;
+    }
+    m_frameBuffer.reset(new (std::nothrow) unsigned char[size_t(bytes)]);
+    if (!m_frameBuffer) {
+        qWarning("MainWindow: no memory for a frame of %d x %d", width, height);
+        return false;
+    }
+    return true;
+}
+
+void MainWindow::StartFailed()
+{
+    m_ui->Critical(this, m_lang.value(QStringLiteral("ids_error")),
+                   m_lang.value(QStringLiteral("ids_dscap_internal_previewfail")));
+    CloseDevice();
+}
+
+QString MainWindow::VideoTitle() const
+{
+    return m_lang.value(QStringLiteral("ids_video")) + QLatin1Char('[') + m_openCamera.name
+           + QLatin1Char(']');
+}
+
+VideoView* MainWindow::FindVideoTab(const QString& title) const
+{
+    for (int i = 0; i < m_tabWidget->count(); ++i) {
+        auto* view = qobject_cast<VideoView*>(m_tabWidget->widget(i));
+        if (view && view->IsVideo() && m_tabWidget->tabText(i) == title)
+            return view;
+    }
+    return nullptr;
+}
+
+void MainWindow::CloseDevice()
+{
+    DisConnectSignals();
+    if (m_zizozud) {
+        sdkCall(m_loader->Zizozud_Close, m_zizozud);
+        m_zizozud = nullptr;
+    }
+    if (m_kestnam) {
+        sdkCall(m_loader->Kestnam_Close, m_kestnam);
+        m_kestnam = nullptr;
+    }
+    m_frameBuffer.reset();
+    m_frameCounter = 0;
+    // Also the timer of an opening that failed before it was started.
+    delete m_secondTimer;
+    m_secondTimer = nullptr;
+}

@@ -1,0 +1,126 @@
+#include "mainwindow.h"
+
+#include "rydfcpanel.h"
+#include "ryframepanel.h"
+#include "setdialog.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <climits>
+
+namespace {
+
+const char kOrganization[] = "Lumvarn";
+const char kApplication[] = "LumvarnX";
+const char kPanelGroup[] = "PanelStatus";
+
+const char kKeySavePath[] = "AutoSavePath";
+const char kKeySavePrefix[] = "AutoSavePrefix";
+const char kKeySaveRules[] = "AutoSaveRules";
+const char kKeySaveType[] = "AutoSaveType";
+const char kKeyLang[] = "SettingLang";
+const char kKeyRecordPath[] = "RecordPath";
+
+// The application settings live apart from the default store, which holds
+// the panel states and the per-camera groups.
+std::unique_ptr<QSettings> ApplicationSettings()
+{
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                       QLatin1String(kOrganization), QLatin1String(kApplication));
+}
+
+QString Latin1(const char* text)
+{
+    return text ? QString::fromLatin1(text) : QString();
+}
+
+}  // namespace
+
+void MainWindow::LoadSettingParam()
+{
+    const auto settings = ApplicationSettings();
+    m_quickSavePath = settings
+                          ->value(QLatin1String(kKeySavePath),
+                                  QStandardPaths::writableLocation(QStandardPaths::PicturesLocation))
+                          .toString();
+    m_quickSavePrefix = settings->value(QLatin1String(kKeySavePrefix), QString()).toString();
+    m_quickSaveRule = static_cast<RYRULES>(settings->value(QLatin1String(kKeySaveRules), int(RULE_NNNN)).toInt());
+    m_quickSaveType = static_cast<RYTYPE>(settings->value(QLatin1String(kKeySaveType), int(TYPE_PNG)).toInt());
+    m_uiLang = static_cast<RYLANG>(settings->value(QLatin1String(kKeyLang), int(LANG_DEFAULT)).toInt());
+    m_recordPath = settings
+                       ->value(QLatin1String(kKeyRecordPath),
+                               QStandardPaths::writableLocation(QStandardPaths::MoviesLocation))
+                       .toString();
+}
+
+void MainWindow::SaveSettingParam()
+{
+    const auto settings = ApplicationSettings();
+    settings->setValue(QLatin1String(kKeySavePath), m_quickSavePath);
+    settings->setValue(QLatin1String(kKeySavePrefix), m_quickSavePrefix);
+    settings->setValue(QLatin1String(kKeySaveRules), int(m_quickSaveRule));
+    settings->setValue(QLatin1String(kKeySaveType), int(m_quickSaveType));
+    settings->setValue(QLatin1String(kKeyLang), int(m_uiLang));
+    settings->setValue(QLatin1String(kKeyRecordPath), m_recordPath);
+}
+
+void MainWindow::OnSetting()
+{
+    m_setDialog->InitContent(m_quickSavePath, m_quickSaveRule, m_quickSavePrefix, m_quickSaveType,
+                             m_uiLang, m_recordPath);
+    if (m_ui->RunDialog(m_setDialog.get()) != QDialog::Accepted)
+        return;
+    m_quickSavePath = m_setDialog->GetSetPath();
+    m_quickSaveRule = m_setDialog->GetSetRule();
+    m_quickSavePrefix = m_setDialog->GetSetPrefix();
+    m_quickSaveType = m_setDialog->GetSetType();
+    m_uiLang = m_setDialog->GetSetLang();
+    m_recordName = m_setDialog->GetRecordName();
+    m_recordPath = m_setDialog->GetRecordPath();
+    SaveSettingParam();
+}
+
+QVector<MainWindow::PanelState> MainWindow::PanelStates() const
+{
+    return {
+        {"PanelFrameSpeed", m_framePanel},
+        {"PanelDfc", m_dfcPanel},
+    };
+}
+
+void MainWindow::ReadPanelCfg()
+{
+    for (const PanelState& state : PanelStates()) {
+        const bool collapsed = ConfigRead(kPanelGroup, state.key, 0, 0, ULONG_MAX) != 0;
+        if (collapsed != state.panel->isPanelHidden())
+            state.panel->ChangePanelStatus();
+    }
+}
+
+void MainWindow::WritePanelCfg()
+{
+    for (const PanelState& state : PanelStates())
+        ConfigWrite(kPanelGroup, state.key, state.panel->isPanelHidden() ? 1 : 0);
+}
+
+void MainWindow::ConfigWrite(const char* group, const char* key, unsigned long value)
+{
+    QSettings settings;
+    settings.beginGroup(Latin1(group));
+    settings.setValue(Latin1(key), quint64(value));
+}
+
+unsigned long MainWindow::ConfigRead(const char* group, const char* key, unsigned long def,
+                                     unsigned long min, unsigned long max)
+{
+    QSettings settings;
+    settings.beginGroup(Latin1(group));
+    // A stored text that is no number reads as 0.
+    const quint64 value = settings.value(Latin1(key), quint64(def)).toULongLong();
+    if (value > max)
+        return max;
+    if (value < min)
+        return min;
+    return static_cast<unsigned long>(value);
+}

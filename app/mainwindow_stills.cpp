@@ -1,0 +1,168 @@
+#include "mainwindow.h"
+
+#include "maintabwidget.h"
+#include "rycapturepanel.h"
+#include "rylibloader.h"
+#include "videoview.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QStatusBar>
+
+namespace {
+
+const char kOpenFilter[] = "*.bmp *.png *.jpg *.jpeg *.tif";
+const char kSaveFilters[] = "*.bmp;;*.png;;*.jpg;;*.jpeg;;*.tif";
+const char kFirstFilter[] = "*.bmp";
+
+// "*.bmp;;*.png;;..." for every format the toolkit can write, ending with
+// ";;", so that the offer never proposes a format that would lose the still.
+QString WritableFilters()
+{
+    QString filters;
+    for (const QByteArray& format : QImageWriter::supportedImageFormats())
+        filters += QStringLiteral("*.%1;;").arg(QString::fromLatin1(format));
+    return filters;
+}
+
+// The name with the chosen filter's extension, unless it already ends with
+// it (compared case-sensitively, as typed).
+QString WithFilterSuffix(const QString& name, QString filter)
+{
+    const QString extension = filter.remove(QLatin1Char('*'));
+    return name.endsWith(extension) ? name : name + extension;
+}
+
+}  // namespace
+
+void MainWindow::OnOpenImage()
+{
+    const QString file = m_ui->OpenFileName(this, QString(), QDir::homePath(),
+                                            QLatin1String(kOpenFilter), nullptr);
+    if (file.isEmpty())
+        return;
+    const QImage image(file);
+    AddImageTab(image, true, QFileInfo(file).fileName());
+    m_tabWidget->setCurrentIndex(m_tabWidget->count() - 1);
+    emit showFrameInfo(QStringLiteral("%1 x %2").arg(image.width()).arg(image.height()));
+}
+
+void MainWindow::OnSaveImage()
+{
+    auto* view = qobject_cast<VideoView*>(m_tabWidget->currentWidget());
+    if (!view || view->IsVideo())
+        return;
+    QString filter = QLatin1String(kFirstFilter);
+    const QString name = m_ui->SaveFileName(this, QString(), QDir::homePath(),
+                                            QLatin1String(kSaveFilters), &filter);
+    if (name.isEmpty())
+        return;
+    const QString path = WithFilterSuffix(name, filter);
+    if (!view->SaveImage(path)) {
+        m_ui->Critical(this, m_lang.value(QStringLiteral("ids_error")),
+                       m_lang.value(QStringLiteral("ids_error_saveimage_failed")));
+        return;
+    }
+    m_tabWidget->setTabText(m_tabWidget->currentIndex(), path);
+}
+
+void MainWindow::OnQuickSaveImage()
+{
+    // The next frame of the open camera is written (the frame road clears the flag).
+    if (m_zizozud || m_kestnam)
+        m_quickSave = true;
+}
+
+void MainWindow::OnWriteFrameToImage(const unsigned char* data, uint width, uint height)
+{
+    const int rowBytes = int((24 * qint64(width) + 31) / 32 * 4);
+    const QImage frame =
+        QImage(data, int(width), int(height), rowBytes, QImage::Format_RGB888).copy();
+
+    const int counter = m_quickSaveRule == RULE_NNNN ? m_quickSaveCounter++ : m_quickSaveCounter;
+    const QString name =
+        QuickSaveName(m_quickSaveRule, m_quickSaveType, m_quickSavePrefix, counter, m_ui->Now());
+    const QString path = m_quickSavePath + QLatin1Char('/') + name;
+
+    // A folder removed since it was chosen is made again rather than losing the frame.
+    QDir().mkpath(m_quickSavePath);
+    if (!frame.save(path))
+        statusBar()->showMessage(m_lang.value(QStringLiteral("ids_error_saveimage_failed"))
+                                 + QLatin1Char(' ') + path);
+}
+
+void MainWindow::OnClickedImageCaptured(bool)
+{
+    if (m_zizozud) {
+        // The still arrives later as the camera's still event.
+        sdkCall(m_loader->Zizozud_Snap, -1, m_zizozud, unsigned(m_stillIndex));
+    } else if (m_kestnam) {
+        m_grab = true;
+    }
+}
+
+void MainWindow::OnImageCaptured(QImage img)
+{
+    ++m_stillCounter;
+    AddImageTab(img, false, QString::number(m_stillCounter));
+}
+
+void MainWindow::OnTabClose(bool video, bool saved, QImage& image)
+{
+    if (video) {
+        if (m_recording) {
+            emit stopRecordVideo();
+            m_recording = false;
+        }
+        CloseDevice();
+    } else if (!saved) {
+        OfferToSave(image);
+    }
+    AfterTabClosed();
+}
+
+void MainWindow::AddImageTab(const QImage& image, bool saved, const QString& title)
+{
+    auto* view = new VideoView(m_lang, false, saved, nullptr);
+    view->PresentImage(image);
+    connect(view, &VideoView::Close, this, &MainWindow::OnTabClose);
+    m_tabWidget->addTab(view, title);
+}
+
+void MainWindow::OfferToSave(const QImage& image)
+{
+    if (!m_ui->AskYesNo(nullptr, QString(), m_lang.value(QStringLiteral("comment_save")),
+                        m_lang.value(QStringLiteral("ids_yes")),
+                        m_lang.value(QStringLiteral("ids_no"))))
+        return;
+    const QString filters = WritableFilters();
+    // Until the still is written or the user gives up on the file dialog.
+    for (;;) {
+        QString filter = QLatin1String(kFirstFilter);
+        const QString name = m_ui->SaveFileName(this, QString(), QDir::homePath(), filters, &filter);
+        if (name.isEmpty() || image.save(WithFilterSuffix(name, filter)))
+            return;
+        m_ui->Critical(this, m_lang.value(QStringLiteral("ids_error")),
+                       m_lang.value(QStringLiteral("ids_error_saveimage_failed")));
+    }
+}
+
+void MainWindow::AfterTabClosed()
+{
+    if (m_tabKind == TAB_NONE) {
+        EnablePanel(false);
+        m_activeCapturePanel->ClearComBox();
+        m_activeCapturePanel->EnableUI(1, false);
+        m_saveAction->setEnabled(false);
+        m_quickSaveAction->setEnabled(false);
+        m_panelDock->setEnabled(true);
+        EnumCamList(false);
+    }
+    if (m_tabWidget->count() == 0) {
+        m_saveAction->setEnabled(false);
+        m_quickSaveAction->setEnabled(false);
+    }
+}

@@ -1,0 +1,578 @@
+#include "maintabwidget.h"
+#include "mainwindow.h"
+#include "mainwindowharness.h"
+#include "maploader.h"
+#include "rycapturepanel.h"
+#include "rydfcpanel.h"
+#include "ryframepanel.h"
+#include "videoview.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSlider>
+#include <QTimer>
+#include <QtTest>
+
+#include <vector>
+
+namespace {
+
+const SimSdkControl::Library Z = SimSdkControl::Zizozud;
+const SimSdkControl::Library K = SimSdkControl::Kestnam;
+
+const QString kScenario = QStringLiteral(
+    R"({"zizozud": [{"name": "Zed", "id": "zed-1", "model": "Z-HD"},
+                    {"name": "Tiny", "id": "tiny-1", "model": "Z-Tiny"}],
+        "kestnam": [{"name": "Kes", "kind": "I", "width": 5, "height": 3}]})");
+
+QString text(const char* id)
+{
+    return MapLoader(LANG_DEFAULT).GetMap().value(QLatin1String(id));
+}
+
+QString videoTitle(const QString& camera)
+{
+    return text("ids_video") + "[" + camera + "]";
+}
+
+// Frames as the window hands them to the views, padded rows and all.
+struct FrameTap {
+    std::vector<unsigned char> last;
+    int width = 0;
+    int height = 0;
+    int count = 0;
+
+    explicit FrameTap(MainWindow* window)
+    {
+        QObject::connect(window, &MainWindow::sendBmpToDisplay, window,
+                         [this](ushort w, ushort h, unsigned char* frame) {
+                             width = w;
+                             height = h;
+                             const int stride = (24 * w + 31) / 32 * 4;
+                             last.assign(frame, frame + size_t(stride) * h);
+                             ++count;
+                         });
+    }
+    int stride() const { return (24 * width + 31) / 32 * 4; }
+};
+
+bool openCamera(MainWindowHarness& h, const QString& camera, SimSdkControl::Library lib, int index,
+                const QString& scenario = kScenario)
+{
+    if (!h.configure(scenario))
+        return false;
+    h.createWindow();
+    if (!QTest::qWaitFor([&] { return h.cameraLineTexts().contains(camera); }))
+        return false;
+    h.clickCamera(camera);
+    return h.sdk().isStreaming(lib, index);
+}
+
+double meanChannel(const QImage& image, int channel)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    double sum = 0;
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            sum += rgb.constScanLine(y)[3 * x + channel];
+    return sum / (rgb.width() * rgb.height());
+}
+
+QTimer* secondTimer(MainWindow* window)
+{
+    for (QTimer* timer : window->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (timer->interval() == 1000 && timer->isActive())
+            return timer;
+    }
+    return nullptr;
+}
+
+// The capture button: the panel's one button with a text.
+QPushButton* dfcButton(MainWindow* window)
+{
+    for (QPushButton* button : window->findChild<RyDfcPanel*>()->findChildren<QPushButton*>()) {
+        if (!button->text().isEmpty())
+            return button;
+    }
+    return nullptr;
+}
+
+int dfcFrames(MainWindow* window)
+{
+    return window->findChild<RyDfcPanel*>()->GetCurrentNums();
+}
+
+// The panel's progress text: "n / N" while a capture runs.
+QString dfcProgress(MainWindow* window)
+{
+    const QRegularExpression progress(QStringLiteral("^\\d+ / \\d+$"));
+    for (QLabel* label : window->findChild<RyDfcPanel*>()->findChildren<QLabel*>()) {
+        if (progress.match(label->text()).hasMatch())
+            return label->text();
+    }
+    return QString();
+}
+
+}  // namespace
+
+class TestMainWindowCamera : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Camera list and dock
+    void startUpListsZizozudCamerasThenTheKestnamReport();
+    void noDeviceLineIsInertAndGivesWayToACamera();
+    void repeatedReportsAppendAndARebuildLeavesOne();
+    void panelsForEachCameraKind_data();
+    void panelsForEachCameraKind();
+    void clicksWhileACameraIsOpenChangeNothing();
+    void connectionsStayUniqueOverOpenCloseCycles();
+
+    // Opening and the frame road
+    void openingZizozudCallsTheSdkInOrder();
+    void zizozudFramesReachTheViewUnchanged();
+    void colourOrderIsRgbForBothKinds_data();
+    void colourOrderIsRgbForBothKinds();
+    void reopeningZizozudReusesItsTab();
+    void kestnamGetsANewTabEachTimeWithSwappedFrames();
+    void failedOpenLeavesNoTabAndTheListUsable();
+    void failedStartOrRefusedSizeShowsTheMessage_data();
+    void failedStartOrRefusedSizeShowsTheMessage();
+    void removalAndErrorCloseAndKeepTheTab_data();
+    void removalAndErrorCloseAndKeepTheTab();
+    void eventsQueuedBeforeClosingAreDropped();
+    void destroyingTheWindowClosesTheCamera();
+
+    // Frame information
+    void frameInfoText_data();
+    void frameInfoText();
+    void frameInfoOnlyWhileAVideoTabIsCurrent();
+};
+
+void TestMainWindowCamera::startUpListsZizozudCamerasThenTheKestnamReport()
+{
+    MainWindowHarness h;
+    QVERIFY2(h.isValid(), qPrintable(h.errorString()));
+    QVERIFY(h.configure(kScenario));
+    h.createWindow();
+    QTRY_COMPARE(h.cameraLineTexts(), QStringList({"Zed", "Tiny", "Kes"}));
+    QVERIFY(h.sdk().calls("Zizozud_Open").isEmpty());
+}
+
+void TestMainWindowCamera::noDeviceLineIsInertAndGivesWayToACamera()
+{
+    MainWindowHarness h;
+    QVERIFY(h.configure(R"({"kestnam": [{"name": "Kes", "plugged": false}]})"));
+    h.createWindow();
+    QCOMPARE(h.cameraLineTexts(), QStringList({text("ids_kestview_nodevice")}));
+    QVERIFY(h.clickLine(0));
+    QVERIFY(h.sdk().calls("Kestnam_Open").isEmpty());
+    QVERIFY(h.sdk().calls("Zizozud_Open").isEmpty());
+
+    QVERIFY(h.sdk().plug(K, 0, true));
+    QTRY_COMPARE(h.cameraLineTexts(), QStringList({"Kes"}));
+}
+
+void TestMainWindowCamera::repeatedReportsAppendAndARebuildLeavesOne()
+{
+    MainWindowHarness h;
+    QVERIFY(h.configure(kScenario));
+    h.createWindow();
+    QTRY_COMPARE(h.cameraLineTexts(), QStringList({"Zed", "Tiny", "Kes"}));
+
+    // Every report that finds the camera adds a line.
+    emit h.window()->enumeventOccurred();
+    emit h.window()->enumeventOccurred();
+    QCOMPARE(h.cameraLineTexts(), QStringList({"Zed", "Tiny", "Kes", "Kes", "Kes"}));
+
+    emit h.window()->eventHotPlug();
+    QCOMPARE(h.cameraLineTexts(), QStringList({"Zed", "Tiny", "Kes"}));
+
+    // A rebuild after a camera went away lists only what is there.
+    QVERIFY(h.sdk().plug(Z, 0, false));
+    emit h.window()->eventHotPlug();
+    QCOMPARE(h.cameraLineTexts(), QStringList({"Tiny", "Kes"}));
+}
+
+void TestMainWindowCamera::panelsForEachCameraKind_data()
+{
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QString>("camera");
+    QTest::addColumn<int>("lib");
+    QTest::addColumn<QStringList>("resolutions");
+
+    const QStringList multi{"2048 x 1536", "1920 x 1080", "1366 x 768", "640 x 480"};
+    QTest::newRow("Zizozud") << R"({"zizozud": [{"name": "Cam", "model": "Z-Multi"}], "kestnam": []})"
+                             << "Cam" << int(Z) << multi;
+    QTest::newRow("Zizozud without resolutions")
+        << R"({"zizozud": [{"name": "Cam", "model": "Z-Bare"}], "kestnam": []})" << "Cam" << int(Z)
+        << QStringList();
+    for (const char* kind : {"I", "!", "x"}) {
+        QTest::addRow("Kestnam kind %s", kind)
+            << QStringLiteral(R"({"zizozud": [], "kestnam": [{"name": "Cam", "kind": "%1"}]})").arg(kind)
+            << "Cam" << int(K) << QStringList();
+    }
+}
+
+void TestMainWindowCamera::panelsForEachCameraKind()
+{
+    QFETCH(QString, scenario);
+    QFETCH(QString, camera);
+    QFETCH(int, lib);
+    QFETCH(QStringList, resolutions);
+
+    MainWindowHarness h;
+    const auto library = SimSdkControl::Library(lib);
+    if (resolutions.isEmpty() && library == Z) {
+        // A model without resolutions cannot stream; the panels are still chosen.
+        QVERIFY(h.configure(scenario));
+        h.createWindow();
+        QVERIFY(h.clickCamera(camera));
+    } else {
+        QVERIFY(openCamera(h, camera, library, 0, scenario));
+    }
+
+    const QList<RyCapturePanel*> captures = h.window()->findChildren<RyCapturePanel*>();
+    QCOMPARE(captures.size(), 2);
+    QVERIFY(!captures.at(0)->isHidden());
+    QVERIFY(captures.at(1)->isHidden());
+    QVERIFY(!h.window()->findChild<RyFramePanel*>()->isHidden());
+    QVERIFY(!h.window()->findChild<RyDfcPanel*>()->isHidden());
+
+    const QList<QComboBox*> boxes = captures.at(0)->findChildren<QComboBox*>();
+    QCOMPARE(boxes.size(), 2);
+    for (QComboBox* box : boxes) {
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i)
+            items << box->itemText(i);
+        QCOMPARE(items, resolutions);
+        if (library == Z)
+            QCOMPARE(box->isEnabled(), !resolutions.isEmpty());
+    }
+}
+
+void TestMainWindowCamera::clicksWhileACameraIsOpenChangeNothing()
+{
+    MainWindowHarness h;
+    QVERIFY(openCamera(h, "Zed", Z, 0));
+    QTRY_VERIFY(h.cameraLineTexts().contains("Kes"));
+    QVERIFY(h.clickCamera("Tiny"));
+    QVERIFY(h.clickCamera("Kes"));
+    QCOMPARE(h.sdk().calls("Zizozud_Open"), QStringList({"\"zed-1\""}));
+    QVERIFY(h.sdk().calls("Kestnam_Open").isEmpty());
+    QCOMPARE(h.tabs()->count(), 1);
+}
+
+void TestMainWindowCamera::connectionsStayUniqueOverOpenCloseCycles()
+{
+    MainWindowHarness h;
+    QVERIFY(openCamera(h, "Zed", Z, 0));
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        QVERIFY(h.sdk().plug(Z, 0, false));
+        QTRY_VERIFY(!h.sdk().isOpen(Z, 0));
+        QVERIFY(h.sdk().plug(Z, 0, true));
+        emit h.window()->eventHotPlug();
+        QVERIFY(h.clickCamera("Zed"));
+        QVERIFY(h.sdk().isStreaming(Z, 0));
+    }
+    QCOMPARE(h.tabs()->count(), 1);
+
+    // One still reaches the still slot once: one image tab.
+    emit h.window()->imageCaptured(QImage(4, 4, QImage::Format_RGB888));
+    QCOMPARE(h.tabs()->count(), 2);
+
+    // One click reaches the dark-field slot once: a capture starts and runs.
+    QVERIFY(h.stepFrames(Z, 0, 1));
+    dfcButton(h.window())->click();
+    QVERIFY(h.stepFrames(Z, 0, 1));
+    QCOMPARE(dfcProgress(h.window()), QStringLiteral("1 / %1").arg(dfcFrames(h.window())));
+    QCOMPARE(dfcButton(h.window())->text(), text("ids_stop"));
+
+    // Closed, a failing camera is asked to open exactly once per click.
+    QVERIFY(h.closeTab(1));
+    QVERIFY(h.closeTab(0));
+    QVERIFY(!h.sdk().isOpen(Z, 0));
+    QVERIFY(h.sdk().setFault(Z, 1, "openFails", 1));
+    h.sdk().clearCallLog();
+    QVERIFY(h.clickCamera("Tiny"));
+    QCOMPARE(h.sdk().calls("Zizozud_Open").size(), 1);
+
+    // The frame-information label stays connected once a camera is closed.
+    emit h.window()->showFrameInfo("7 x 7");
+    QCOMPARE(h.frameInfoText(), QStringLiteral("7 x 7"));
+}
+
+void TestMainWindowCamera::openingZizozudCallsTheSdkInOrder()
+{
+    MainWindowHarness h;
+    QVERIFY(openCamera(h, "Tiny", Z, 1));
+    QStringList calls;
+    for (const SimSdkControl::Call& call : h.sdk().callLog(Z)) {
+        if (call.entry != "Zizozud_Enum")
+            calls << call.entry;
+    }
+    QCOMPARE(calls, QStringList({"Zizozud_Open", "Zizozud_put_eSize", "Zizozud_put_Option", "Zizozud_get_Size",
+                                 "Zizozud_StartPullModeWithCallback"}));
+    QCOMPARE(h.sdk().calls("Zizozud_Open"), QStringList({"\"tiny-1\""}));
+    QVERIFY(h.sdk().calls("Zizozud_put_Option").value(0).endsWith("5, 1"));
+    QCOMPARE(h.tabTitles(), QStringList({videoTitle("Tiny")}));
+    QCOMPARE(h.tabs()->currentIndex(), 0);
+}
+
+void TestMainWindowCamera::zizozudFramesReachTheViewUnchanged()
+{
+    MainWindowHarness h;
+    QVERIFY(openCamera(h, "Tiny", Z, 1));
+    FrameTap tap(h.window());
+    QVERIFY(h.stepFrames(Z, 1, 3));
+    QCOMPARE(tap.count, 3);
+
+    const QImage shown = h.shownImage(0);
+    QCOMPARE(shown.size(), QSize(5, 4));
+    QVERIFY(SimSdkControl::hasMarker(tap.last.data(), true, false));
+    QCOMPARE(SimSdkControl::sequenceOf(tap.last.data()), 3u);
+    const QImage rgb = shown.convertToFormat(QImage::Format_RGB888);
+    for (int y = 0; y < 4; ++y)
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(rgb.constScanLine(y)), 15),
+                 QByteArray(reinterpret_cast<const char*>(tap.last.data() + y * tap.stride()), 15));
+}
+
+void TestMainWindowCamera::colourOrderIsRgbForBothKinds_data()
+{
+    QTest::addColumn<QString>("camera");
+    QTest::addColumn<int>("lib");
+    QTest::newRow("Zizozud") << "Warm Z" << int(Z);
+    QTest::newRow("Kestnam") << "Warm K" << int(K);
+}
+
+void TestMainWindowCamera::colourOrderIsRgbForBothKinds()
+{
+    QFETCH(QString, camera);
+    QFETCH(int, lib);
+    // Candle light: far more red than blue in the picture.
+    const QString scenario = QStringLiteral(
+        R"({"zizozud": [{"name": "Warm Z", "model": "Z-HD", "sceneTemperature": 2000}],
+            "kestnam": [{"name": "Warm K", "kind": "x", "width": 320, "height": 240,
+                         "sensorWidth": 320, "sensorHeight": 240, "sceneTemperature": 2000}]})");
+    MainWindowHarness h;
+    QVERIFY(openCamera(h, camera, SimSdkControl::Library(lib), 0, scenario));
+    QVERIFY(h.stepFrames(SimSdkControl::Library(lib), 0, 1));
+    const QImage shown = h.shownImage(0);
+    QVERIFY2(meanChannel(shown, 0) > meanChannel(shown, 2) + 20,
+             qPrintable(QStringLiteral("red %1 blue %2").arg(meanChannel(shown, 0)).arg(meanChannel(shown, 2))));
+}
+
+void TestMainWindowCamera::reopeningZizozudReusesItsTab()
+{
+    MainWindowHarness h;
+    QVERIFY(openCamera(h, "Tiny", Z, 1));
+    QVERIFY(h.stepFrames(Z, 1, 2));
+    QVERIFY(h.sdk().plug(Z, 1, false));
+    QTRY_VERIFY(!h.sdk().isOpen(Z, 1));
+    QVERIFY(h.sdk().plug(Z, 1, true));
+    QVERIFY(h.clickCamera("Tiny"));
+    QVERIFY(h.sdk().isStreaming(Z, 1));
+
+    QCOMPARE(h.tabTitles(), QStringList({videoTitle("Tiny")}));
+    FrameTap tap(h.window());
+    QVERIFY(h.stepFrames(Z, 1, 1));
+    // The old tab shows the new stream, and each frame once.
+    QCOMPARE(tap.count, 1);
+    QCOMPARE(SimSdkControl::sequenceOf(h.shownImage(0).convertToFormat(QImage::Format_RGB888).constScanLine(0)),
+             1u);
+}
+
+void TestMainWindowCamera::kestnamGetsANewTabEachTimeWithSwappedFrames()
+{
+    MainWindowHarness h;
+    QVERIFY(openCamera(h, "Kes", K, 0));
+    FrameTap tap(h.window());
+    QVERIFY(h.stepFrames(K, 0, 1));
+    QCOMPARE(tap.width, 5);
+    // Five pixels and one fill byte per row; the fill byte stays as the SDK left it.
+    QCOMPARE(tap.stride(), 16);
+    for (int y = 0; y < 3; ++y)
+        QCOMPARE(tap.last[size_t(y) * 16 + 15], 0);
+    QVERIFY(SimSdkControl::hasMarker(tap.last.data(), true, false));
+
+    QVERIFY(h.closeTab(0));
+    QVERIFY(h.clickCamera("Kes"));
+    QVERIFY(h.sdk().isStreaming(K, 0));
+    // A tab left from the first opening does not stop a second.
+    emit h.window()->imageCaptured(QImage(2, 2, QImage::Format_RGB888));
+    QVERIFY(h.sdk().plug(K, 0, false));
+    QTRY_VERIFY(!h.sdk().isOpen(K, 0));
+    QVERIFY(h.sdk().plug(K, 0, true));
+    QTRY_VERIFY(h.cameraLineTexts().contains("Kes"));
+    QVERIFY(h.clickCamera("Kes"));
+    QVERIFY(h.sdk().isStreaming(K, 0));
+    QCOMPARE(h.tabTitles(), QStringList({videoTitle("Kes"), "1", videoTitle("Kes")}));
+
+    // Both video tabs show the live frames.
+    QVERIFY(h.stepFrames(K, 0, 1));
+    QCOMPARE(h.shownImage(0).size(), QSize(5, 3));
+    QCOMPARE(h.shownImage(2), h.shownImage(0));
+}
+
+void TestMainWindowCamera::failedOpenLeavesNoTabAndTheListUsable()
+{
+    MainWindowHarness h;
+    QVERIFY(h.configure(kScenario));
+    QVERIFY(h.sdk().setFault(Z, 1, "openFails", 1));
+    h.createWindow();
+    QVERIFY(h.clickCamera("Tiny"));
+    QCOMPARE(h.tabs()->count(), 0);
+    QVERIFY(h.script().boxes.isEmpty());
+    QVERIFY(!secondTimer(h.window()));
+
+    QVERIFY(h.clickCamera("Zed"));
+    QVERIFY(h.sdk().isStreaming(Z, 0));
+    QCOMPARE(h.tabTitles(), QStringList({videoTitle("Zed")}));
+}
+
+void TestMainWindowCamera::failedStartOrRefusedSizeShowsTheMessage_data()
+{
+    QTest::addColumn<QString>("failingEntry");
+    QTest::newRow("stream start fails") << "Zizozud_StartPullModeWithCallback";
+    QTest::newRow("size unknown") << "Zizozud_get_Size";
+}
+
+void TestMainWindowCamera::failedStartOrRefusedSizeShowsTheMessage()
+{
+    QFETCH(QString, failingEntry);
+    MainWindowHarness h;
+    QVERIFY(h.configure(kScenario));
+    h.createWindow();
+    QVERIFY(h.sdk().failNext(failingEntry));
+    QVERIFY(h.clickCamera("Zed"));
+
+    QCOMPARE(h.script().boxes.size(), 1);
+    QCOMPARE(h.script().boxes.first().title, text("ids_error"));
+    QCOMPARE(h.script().boxes.first().text, text("ids_dscap_internal_previewfail"));
+    QVERIFY(!h.sdk().isOpen(Z, 0));
+    QVERIFY(h.sdk().calls("Zizozud_Close").size() == 1);
+    QCOMPARE(h.tabs()->count(), 0);
+    QVERIFY(h.clickCamera("Zed"));
+    QVERIFY(h.sdk().isStreaming(Z, 0));
+}
+
+void TestMainWindowCamera::removalAndErrorCloseAndKeepTheTab_data()
+{
+    QTest::addColumn<int>("lib");
+    QTest::addColumn<QString>("camera");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("textId");
+    QTest::newRow("Zizozud removed") << int(Z) << "Tiny" << "removalAfter" << "ids_dscap_internal_surpriseremoval";
+    QTest::newRow("Zizozud error") << int(Z) << "Tiny" << "errorAfter" << "ids_dscap_internal_previewfail";
+    QTest::newRow("Kestnam error") << int(K) << "Kes" << "errorAfter" << "ids_dscap_internal_previewfail";
+}
+
+void TestMainWindowCamera::removalAndErrorCloseAndKeepTheTab()
+{
+    QFETCH(int, lib);
+    QFETCH(QString, camera);
+    QFETCH(QString, fault);
+    QFETCH(QString, textId);
+    const auto library = SimSdkControl::Library(lib);
+    const int index = library == Z ? 1 : 0;
+
+    MainWindowHarness h;
+    QVERIFY(openCamera(h, camera, library, index));
+    QVERIFY(h.stepFrames(library, index, 2));
+    QVERIFY(h.sdk().setFault(library, index, fault, 1));
+    h.sdk().step(library, index, 1);
+    QTRY_VERIFY(!h.sdk().isOpen(library, index));
+
+    QCOMPARE(h.script().criticalTexts(), QStringList({text(qPrintable(textId))}));
+    QCOMPARE(h.script().boxes.first().title, text("ids_error"));
+    QVERIFY(!dfcButton(h.window())->isEnabled());
+    QVERIFY(!h.window()->findChild<RyFramePanel*>()->findChild<QSlider*>()->isEnabled());
+    QCOMPARE(h.tabs()->count(), 1);
+    QVERIFY(!h.shownImage(0).isNull());
+    QVERIFY(!secondTimer(h.window()));
+}
+
+void TestMainWindowCamera::eventsQueuedBeforeClosingAreDropped()
+{
+    MainWindowHarness h;
+    QVERIFY(openCamera(h, "Tiny", Z, 1));
+    QVERIFY(h.stepFrames(Z, 1, 1));
+    const int pulls = h.sdk().calls("Zizozud_PullImage").size();
+    // The event waits in the queue while the tab, and with it the camera, closes.
+    QVERIFY(h.sdk().step(Z, 1, 1));
+    QVERIFY(h.closeTab(0));
+    QCoreApplication::processEvents();
+    QCOMPARE(h.sdk().calls("Zizozud_PullImage").size(), pulls);
+}
+
+void TestMainWindowCamera::destroyingTheWindowClosesTheCamera()
+{
+    MainWindowHarness h;
+    QVERIFY(openCamera(h, "Zed", Z, 0));
+    QVERIFY(h.stepFrames(Z, 0, 1));
+    h.destroyWindow();
+    QVERIFY(!h.sdk().isOpen(Z, 0));
+    QCOMPARE(h.sdk().calls("Zizozud_Close").size(), 1);
+}
+
+void TestMainWindowCamera::frameInfoText_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<quint64>("frames");
+    QTest::addColumn<qint64>("elapsedMs");
+    QTest::addColumn<qint64>("recordSeconds");
+    QTest::addColumn<QString>("result");
+
+    const QString english = text("ids_kestview_video_framerate");
+    QTest::newRow("100 frames in 4 s") << english << quint64(100) << qint64(4000) << qint64(-1)
+                                      << "25.0 fps, 100 frames";
+    QTest::newRow("recording for 65 s") << english << quint64(100) << qint64(4000) << qint64(65)
+                                        << "00:01:05  25.0 fps, 100 frames";
+    QTest::newRow("recording for over an hour") << english << quint64(1) << qint64(1000) << qint64(3723)
+                                                << "01:02:03  1.0 fps, 1 frames";
+    QTest::newRow("no time has passed") << english << quint64(5) << qint64(0) << qint64(-1)
+                                        << "0.0 fps, 5 frames";
+    QTest::newRow("clock not running") << english << quint64(0) << qint64(-1) << qint64(-1)
+                                       << "0.0 fps, 0 frames";
+    QTest::newRow("rounded to a tenth") << english << quint64(2) << qint64(3000) << qint64(-1)
+                                        << "0.7 fps, 2 frames";
+    QTest::newRow("foreign conversions are copied") << "%n%d %s|%s|%s" << quint64(3) << qint64(1000)
+                                                    << qint64(-1) << "%n%d 3.0|3|%s";
+}
+
+void TestMainWindowCamera::frameInfoText()
+{
+    QFETCH(QString, pattern);
+    QFETCH(quint64, frames);
+    QFETCH(qint64, elapsedMs);
+    QFETCH(qint64, recordSeconds);
+    QFETCH(QString, result);
+    QCOMPARE(MainWindow::FrameInfoText(pattern, frames, elapsedMs, recordSeconds), result);
+}
+
+void TestMainWindowCamera::frameInfoOnlyWhileAVideoTabIsCurrent()
+{
+    MainWindowHarness h;
+    QVERIFY(openCamera(h, "Tiny", Z, 1));
+    QVERIFY(h.stepFrames(Z, 1, 2));
+    QTimer* timer = secondTimer(h.window());
+    QVERIFY(timer);
+
+    emit h.window()->imageCaptured(QImage(6, 2, QImage::Format_RGB888));
+    h.tabs()->setCurrentIndex(1);
+    QCOMPARE(h.frameInfoText(), QStringLiteral("6 x 2"));
+    timer->setInterval(1);
+    QSignalSpy ticks(timer, &QTimer::timeout);
+    QVERIFY(ticks.wait());
+    QCOMPARE(h.frameInfoText(), QStringLiteral("6 x 2"));
+
+    // Back on the video tab the text is there at once.
+    h.tabs()->setCurrentIndex(0);
+    QVERIFY(h.frameInfoText().endsWith(QStringLiteral("fps, 2 frames")));
+}
+
+QTEST_MAIN(TestMainWindowCamera)
+#include "tst_mainwindowcamera.moc"

@@ -1,0 +1,437 @@
+#include "maintabwidget.h"
+#include "mainwindow.h"
+#include "mainwindowharness.h"
+#include "maploader.h"
+#include "rycapturepanel.h"
+#include "ryframepanel.h"
+#include "videoprobe.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <numeric>
+
+#if defined(__SANITIZE_ADDRESS__)
+// GLib is built without frame pointers; only full stacks let the leak
+// suppressions tell GLib's start-up allocations from ours.
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+#endif
+
+namespace {
+
+const SimSdkControl::Library Z = SimSdkControl::Zizozud;
+const SimSdkControl::Library K = SimSdkControl::Kestnam;
+
+QString scenario(const QString& fourcc = QStringLiteral("\"H264\""))
+{
+    return QStringLiteral(R"({"zizozud": [{"name": "Zed", "model": "Z-Multi"}, {"name": "Large", "model": "Z-Large"}],
+                              "kestnam": [{"name": "Kes", "width": 320, "height": 240, "fourcc": %1}]})")
+        .arg(fourcc);
+}
+
+QString text(const char* id)
+{
+    return MapLoader(LANG_DEFAULT).GetMap().value(QLatin1String(id));
+}
+
+QSettings applicationStore()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Lumvarn"),
+                     QStringLiteral("LumvarnX"));
+}
+
+// The sequence numbers of every frame of a video file, in file order.
+QVector<int> sequencesIn(const QString& path)
+{
+    const VideoProbeResult probe = probeVideo(path, true);
+    QVector<int> sequences;
+    if (!probe.ok)
+        qWarning("%s: %s", qPrintable(path), qPrintable(probe.error));
+    for (const QImage& frame : probe.images)
+        sequences << SimSdkControl::sequenceFromBlocks(frame);
+    return sequences;
+}
+
+QVector<int> range(int first, int count)
+{
+    QVector<int> values(count);
+    std::iota(values.begin(), values.end(), first);
+    return values;
+}
+
+}  // namespace
+
+class TestMainWindowRecord : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_movies;
+
+    struct Lib {
+        SimSdkControl::Library lib;
+        int index;
+    };
+
+    static Lib libOf(const QString& camera)
+    {
+        if (camera == QLatin1String("Kes"))
+            return {K, 0};
+        return {Z, camera == QLatin1String("Large") ? 1 : 0};
+    }
+
+    bool open(MainWindowHarness& h, const QString& camera, const QString& json = scenario())
+    {
+        applicationStore().setValue("RecordPath", m_movies.path());
+        if (!h.configure(json))
+            return false;
+        h.createWindow();
+        if (!QTest::qWaitFor([&] { return h.cameraLineTexts().contains(camera); }))
+            return false;
+        h.clickCamera(camera);
+        const Lib l = libOf(camera);
+        return h.sdk().isStreaming(l.lib, l.index) && h.stepFrames(l.lib, l.index, 1);
+    }
+
+    bool step(MainWindowHarness& h, const QString& camera, int frames)
+    {
+        const Lib l = libOf(camera);
+        return h.stepFrames(l.lib, l.index, frames);
+    }
+
+    static void setRecordName(MainWindowHarness& h, const QString& name)
+    {
+        h.script().runDialog = [name](QDialog* dialog) {
+            dialog->findChild<QLineEdit*>(QStringLiteral("recordName"))->setText(name);
+            auto* box = dialog->findChild<QDialogButtonBox*>();
+            for (QAbstractButton* button : box->buttons()) {
+                if (box->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                    button->click();
+            }
+            return dialog->result();
+        };
+        h.toolAction(4)->trigger();
+        h.script().runDialog = nullptr;
+    }
+
+    static bool isRecordLook(MainWindowHarness& h)
+    {
+        return h.recordButton()->text() == text("record");
+    }
+
+    static QSlider* speedSlider(MainWindowHarness& h)
+    {
+        return h.window()->findChild<RyFramePanel*>()->findChild<QSlider*>();
+    }
+
+    static QComboBox* previewBox(MainWindowHarness& h)
+    {
+        for (RyCapturePanel* panel : h.window()->findChildren<RyCapturePanel*>()) {
+            if (!panel->isHidden())
+                return panel->findChildren<QComboBox*>().value(0);
+        }
+        return nullptr;
+    }
+
+private slots:
+    void init()
+    {
+        for (const QString& file : QDir(m_movies.path()).entryList(QDir::Files))
+            QFile::remove(m_movies.filePath(file));
+    }
+
+    void recordingPaths_data()
+    {
+        QTest::addColumn<QString>("camera");
+        QTest::addColumn<QString>("fourcc");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("file");
+
+        QTest::newRow("zizozud, by time") << "Zed" << "\"H264\"" << "" << "20240305140709.mp4";
+        QTest::newRow("zizozud, named") << "Zed" << "\"H264\"" << "run" << "run.mp4";
+        // The dialog refuses a name that would leave the folder.
+        QTest::newRow("name leaving the folder") << "Zed" << "\"H264\"" << "../x/run" << "20240305140709.mp4";
+        QTest::newRow("kestnam h264") << "Kes" << "\"H264\"" << "" << "20240305140709.mp4";
+        QTest::newRow("kestnam other stream") << "Kes" << "\"MJPG\"" << "" << "20240305140709.avi";
+        QTest::newRow("kestnam fourcc unknown") << "Kes" << "\"fail\"" << "named" << "named.avi";
+    }
+
+    void recordingPaths()
+    {
+        QFETCH(QString, camera);
+        QFETCH(QString, fourcc);
+        QFETCH(QString, name);
+        QFETCH(QString, file);
+
+        MainWindowHarness h;
+        h.script().now = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
+        QVERIFY(open(h, camera, scenario(fourcc)));
+        if (!name.isEmpty())
+            setRecordName(h, name);
+        h.recordButton()->click();
+        QVERIFY(step(h, camera, 3));
+        h.recordButton()->click();
+
+        const QString path = m_movies.filePath(file);
+        QVERIFY(h.script().boxes.isEmpty());
+        QCOMPARE(h.statusMessage(), path);
+        QCOMPARE(QDir(m_movies.path()).entryList(QDir::Files), QStringList(file));
+        QVERIFY(probeVideo(path, false).frames > 0);
+    }
+
+    void sameNameReplacesTheFile()
+    {
+        MainWindowHarness h;
+        QVERIFY(open(h, "Zed"));
+        setRecordName(h, "run");
+        for (int frames : {4, 2}) {
+            h.recordButton()->click();
+            QVERIFY(step(h, "Zed", frames));
+            h.recordButton()->click();
+        }
+        QCOMPARE(QDir(m_movies.path()).entryList(QDir::Files), QStringList("run.mp4"));
+        QCOMPARE(sequencesIn(m_movies.filePath("run.mp4")).size(), 2);
+    }
+
+    void writerArguments_data()
+    {
+        QTest::addColumn<QString>("camera");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<int>("frameRate");
+        QTest::newRow("2048 x 1536") << "Zed" << "2048, 1536" << 25;
+        QTest::newRow("4096 x 3000") << "Large" << "4096, 3000" << 3;
+    }
+
+    void writerArguments()
+    {
+        QFETCH(QString, camera);
+        QFETCH(QString, size);
+        QFETCH(int, frameRate);
+        MainWindowHarness h;
+        QVERIFY(open(h, camera));
+        h.sdk().clearCallLog();
+        h.recordButton()->click();
+        QVERIFY(step(h, camera, 1));
+        h.recordButton()->click();
+
+        const QString path = m_movies.filePath("20260102030405.mp4");
+        QCOMPARE(h.sdk().calls("Kestnam_OpenVideo"),
+                 QStringList(QStringLiteral("%1, %2, 2000000, \"%3\"").arg(size).arg(frameRate).arg(path)));
+        QCOMPARE(h.sdk().calls("Kestnam_WriteVideo").size(), 1);
+        QCOMPARE(h.sdk().calls("Kestnam_CloseVideo").size(), 1);
+        QCOMPARE(h.statusMessage(), path);
+    }
+
+    void recordingsInARowHoldEveryFrameOnce()
+    {
+        MainWindowHarness h;
+        QVERIFY(open(h, "Zed"));
+        QStringList files;
+        int next = 2;
+        for (int run = 0; run < 3; ++run) {
+            h.script().now = QDateTime(QDate(2024, 3, 5), QTime(14, 7, run));
+            h.recordButton()->click();
+            QVERIFY(step(h, "Zed", 4 + run));
+            h.recordButton()->click();
+            files << h.statusMessage();
+            // Frames between recordings go nowhere.
+            QVERIFY(step(h, "Zed", 2));
+            QCOMPARE(sequencesIn(files.last()), range(next, 4 + run));
+            next += 4 + run + 2;
+        }
+        QCOMPARE(files.size(), 3);
+        QCOMPARE(QDir(m_movies.path()).entryList(QDir::Files).size(), 3);
+        QVERIFY(h.script().boxes.isEmpty());
+    }
+
+    void kestnamFramesNeverReachTheZizozudWriter()
+    {
+        MainWindowHarness h;
+        QVERIFY(open(h, "Kes"));
+        h.sdk().clearCallLog();
+        h.recordButton()->click();
+        QVERIFY(step(h, "Kes", 5));
+        h.recordButton()->click();
+
+        const QString path = m_movies.filePath("20260102030405.mp4");
+        const QStringList records = h.sdk().calls("Kestnam_Record");
+        QCOMPARE(records.size(), 2);
+        QVERIFY(records.at(0).endsWith(", \"" + path + '"'));
+        QVERIFY(records.at(1).endsWith(", null"));
+        QVERIFY(h.sdk().calls("Kestnam_OpenVideo").isEmpty());
+        QVERIFY(h.sdk().calls("Kestnam_WriteVideo").isEmpty());
+        QCOMPARE(h.statusMessage(), path);
+        QVERIFY(probeVideo(path, false).frames > 0);
+    }
+
+    void startFailure_data()
+    {
+        QTest::addColumn<QString>("camera");
+        QTest::addColumn<QString>("failing");  // an entry, or a missing folder when empty
+        QTest::newRow("zizozud writer") << "Zed" << "Kestnam_OpenVideo";
+        QTest::newRow("zizozud folder missing") << "Zed" << "";
+        QTest::newRow("kestnam") << "Kes" << "Kestnam_Record";
+    }
+
+    void startFailure()
+    {
+        QFETCH(QString, camera);
+        QFETCH(QString, failing);
+        MainWindowHarness h;
+        QVERIFY(open(h, camera));
+        if (failing.isEmpty())
+            QVERIFY(m_movies.remove());
+        else
+            QVERIFY(h.sdk().failNext(failing));
+        h.recordButton()->click();
+        QCOMPARE(h.script().criticalTexts(), QStringList(text("ids_error_startrecord_failed")));
+        QCOMPARE(h.script().boxes.first().title, text("ids_error"));
+        QVERIFY(isRecordLook(h));
+        QVERIFY(previewBox(h)->isEnabled());
+        QVERIFY(step(h, camera, 2));
+        QVERIFY(h.sdk().calls("Kestnam_WriteVideo").isEmpty());
+        if (failing.isEmpty())
+            QVERIFY(QDir().mkpath(m_movies.path()));
+
+        // Not recording: the next click starts again.
+        h.sdk().clearCallLog();
+        h.recordButton()->click();
+        QVERIFY(!isRecordLook(h));
+        QVERIFY(step(h, camera, 1));
+        h.recordButton()->click();
+        QVERIFY(isRecordLook(h));
+        QCOMPARE(h.script().criticalTexts().size(), 1);
+    }
+
+    void stopFailure_data()
+    {
+        QTest::addColumn<QString>("camera");
+        QTest::addColumn<QString>("failing");
+        QTest::newRow("zizozud file not finished") << "Zed" << "Kestnam_CloseVideo";
+        QTest::newRow("kestnam") << "Kes" << "Kestnam_Record";
+    }
+
+    void stopFailure()
+    {
+        QFETCH(QString, camera);
+        QFETCH(QString, failing);
+        MainWindowHarness h;
+        QVERIFY(open(h, camera));
+        h.recordButton()->click();
+        QVERIFY(step(h, camera, 2));
+        QVERIFY(h.sdk().failNext(failing));
+        h.recordButton()->click();
+        QCOMPARE(h.script().criticalTexts(), QStringList(text("ids_error_record_failed")));
+        QCOMPARE(h.script().boxes.first().title, text("ids_error"));
+        QVERIFY(isRecordLook(h));
+        // A failed stop is no finished recording.
+        QCOMPARE(h.statusMessage(), QString());
+    }
+
+    void panelStates_data()
+    {
+        QTest::addColumn<QString>("camera");
+        QTest::addColumn<bool>("speedAfter");
+        QTest::newRow("zizozud") << "Zed" << true;
+        QTest::newRow("kestnam") << "Kes" << false;
+    }
+
+    void panelStates()
+    {
+        QFETCH(QString, camera);
+        QFETCH(bool, speedAfter);
+        MainWindowHarness h;
+        QVERIFY(open(h, camera));
+        QVERIFY(isRecordLook(h));
+        QVERIFY(speedSlider(h)->isEnabled());
+
+        h.recordButton()->click();
+        QVERIFY(!isRecordLook(h));
+        QCOMPARE(h.recordButton()->text(), text("ids_stop"));
+        QVERIFY(!previewBox(h)->isEnabled());
+        QVERIFY(!speedSlider(h)->isEnabled());
+        QVERIFY(h.snapButton()->isEnabled());
+
+        QVERIFY(step(h, camera, 2));
+        h.recordButton()->click();
+        QVERIFY(isRecordLook(h));
+        QVERIFY(previewBox(h)->isEnabled());
+        QCOMPARE(speedSlider(h)->isEnabled(), speedAfter);
+    }
+
+    void cameraFailureFinishesTheFile_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("removal") << "removal" << text("ids_dscap_internal_surpriseremoval");
+        QTest::newRow("error") << "errorAfter" << text("ids_dscap_internal_previewfail");
+    }
+
+    void cameraFailureFinishesTheFile()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        MainWindowHarness h;
+        QVERIFY(open(h, "Zed"));
+        h.recordButton()->click();
+        if (fault == QLatin1String("removal")) {
+            QVERIFY(step(h, "Zed", 4));
+            QVERIFY(h.sdk().plug(Z, 0, false));
+        } else {
+            QVERIFY(h.sdk().setFault(Z, 0, fault, 4));
+            QVERIFY(step(h, "Zed", 4));
+        }
+        QTRY_VERIFY(h.script().criticalTexts().contains(message));
+        QVERIFY(!h.sdk().isOpen(Z, 0));
+
+        const QString path = m_movies.filePath("20260102030405.mp4");
+        QVERIFY(!h.script().criticalTexts().contains(text("ids_error_record_failed")));
+        QCOMPARE(h.statusMessage(), path);
+        const QVector<int> sequences = sequencesIn(path);
+        QVERIFY(sequences.size() >= 3);
+        QCOMPARE(sequences, range(2, sequences.size()));
+        QVERIFY(isRecordLook(h));
+    }
+
+    void closingWhileRecordingFinishesTheFile_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("the video tab") << "tab";
+        QTest::newRow("the window") << "window";
+        QTest::newRow("destroyed without closing") << "destroyed";
+    }
+
+    void closingWhileRecordingFinishesTheFile()
+    {
+        QFETCH(QString, how);
+        MainWindowHarness h;
+        QVERIFY(open(h, "Zed"));
+        h.recordButton()->click();
+        QVERIFY(step(h, "Zed", 3));
+        if (how == QLatin1String("window")) {
+            h.window()->close();
+        } else if (how == QLatin1String("destroyed")) {
+            h.destroyWindow();
+        } else {
+            QVERIFY(h.closeTab(0));
+        }
+        QVERIFY(!h.sdk().isOpen(Z, 0));
+        QCOMPARE(sequencesIn(m_movies.filePath("20260102030405.mp4")), range(2, 3));
+        QVERIFY(h.script().boxes.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestMainWindowRecord)
+#include "tst_mainwindowrecord.moc"

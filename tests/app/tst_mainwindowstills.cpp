@@ -1,0 +1,500 @@
+#include "maintabwidget.h"
+#include "mainwindow.h"
+#include "mainwindowharness.h"
+#include "maploader.h"
+#include "videoview.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kScenario = QStringLiteral(
+    R"({"zizozud": [{"name": "Zed", "model": "Z-Multi"}, {"name": "Tiny", "model": "Z-Tiny"}],
+        "kestnam": [{"name": "Kes", "width": 320, "height": 240}]})");
+
+const SimSdkControl::Library Z = SimSdkControl::Zizozud;
+const SimSdkControl::Library K = SimSdkControl::Kestnam;
+
+QSettings applicationStore()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Lumvarn"),
+                     QStringLiteral("LumvarnX"));
+}
+
+QString text(const char* id)
+{
+    return MapLoader(LANG_DEFAULT).GetMap().value(QLatin1String(id));
+}
+
+// The marker and sequence number the stand-in writes into row 0.
+bool hasStillMarker(const QImage& image)
+{
+    return image.pixelColor(0, 0) == QColor(0, 255, 255);
+}
+
+int sequenceOf(const QImage& image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    return int(SimSdkControl::sequenceOf(rgb.constScanLine(0)));
+}
+
+QImage rgb(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_RGB888);
+}
+
+// Mean difference of the channels of two pictures of one size.
+double meanDifference(const QImage& a, const QImage& b)
+{
+    const QImage x = rgb(a), y = rgb(b);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        for (int col = 0; col < x.width() * 3; ++col)
+            sum += qAbs(int(x.constScanLine(row)[col]) - int(y.constScanLine(row)[col]));
+    }
+    return sum / (x.width() * x.height() * 3);
+}
+
+}  // namespace
+
+class TestMainWindowStills : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A window with the stored quick-save settings, showing `camera` live.
+    bool openCamera(MainWindowHarness& h, const QString& camera, SimSdkControl::Library lib,
+                    int index)
+    {
+        if (!h.configure(kScenario))
+            return false;
+        h.createWindow();
+        if (!QTest::qWaitFor([&] { return h.cameraLineTexts().contains(camera); }))
+            return false;
+        h.clickCamera(camera);
+        return h.sdk().isStreaming(lib, index) && h.stepFrames(lib, index, 1);
+    }
+
+    // Takes a still of the open Zizozud camera and waits for its tab.
+    bool snapZizozud(MainWindowHarness& h)
+    {
+        const int tabs = h.tabs()->count();
+        h.snapButton()->click();
+        return QTest::qWaitFor([&] {
+            h.stepFrames(Z, 0, 1);
+            return h.tabs()->count() == tabs + 1;
+        });
+    }
+
+private slots:
+    void zizozudStillsBecomeNumberedImageTabs()
+    {
+        MainWindowHarness h;
+        QVERIFY(openCamera(h, "Zed", Z, 0));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(snapZizozud(h));
+        QCOMPARE(h.tabTitles().mid(1), QStringList({"1", "2", "3"}));
+        // The live tab stays in front.
+        QCOMPARE(h.tabs()->currentIndex(), 0);
+        for (int i = 1; i <= 3; ++i) {
+            const QImage still = h.shownImage(i);
+            QCOMPARE(still.size(), QSize(2048, 1536));
+            QVERIFY(hasStillMarker(still));
+            QCOMPARE(sequenceOf(still), i);
+            QVERIFY(!h.view(i)->IsSaved());
+            QVERIFY(!h.view(i)->IsVideo());
+        }
+    }
+
+    void stillsAreNumberedAcrossCameras()
+    {
+        MainWindowHarness h;
+        QVERIFY(openCamera(h, "Zed", Z, 0));
+        QVERIFY(snapZizozud(h));
+        QVERIFY(h.closeTab(1));
+        QVERIFY(h.closeTab(0));
+        QVERIFY(!h.sdk().isOpen(Z, 0));
+        QTRY_VERIFY(h.cameraLineTexts().contains("Kes"));
+        h.clickCamera("Kes");
+        QVERIFY(h.sdk().isStreaming(K, 0));
+        h.snapButton()->click();
+        QVERIFY(h.stepFrames(K, 0, 1));
+        QCOMPARE(h.tabTitles().value(1), QStringLiteral("2"));
+    }
+
+    void kestnamGrabUsesTheNextFrameAfterTheSwap()
+    {
+        MainWindowHarness h;
+        QVERIFY(openCamera(h, "Kes", K, 0));
+        QVERIFY(h.stepFrames(K, 0, 2));
+        h.snapButton()->click();
+        QCOMPARE(h.tabs()->count(), 1);
+        QVERIFY(h.stepFrames(K, 0, 1));
+        QCOMPARE(h.tabTitles().mid(1), QStringList("1"));
+        const QImage still = h.shownImage(1);
+        QCOMPARE(sequenceOf(still), 4);
+        // The still is the frame as shown, that is after the byte swap.
+        QCOMPARE(rgb(still), rgb(h.shownImage(0)));
+        // A grab is one-shot.
+        QVERIFY(h.stepFrames(K, 0, 2));
+        QCOMPARE(h.tabs()->count(), 2);
+    }
+
+    void quickSaveNames_data()
+    {
+        QTest::addColumn<int>("rule");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("name");
+
+        const struct {
+            int rule;
+            const char* part;
+        } rules[] = {{0, "240305140709"},
+                     {1, "20240305140709"},
+                     {2, "24-03-05-14-07-09"},
+                     {3, "2024-03-05-14-07-09"},
+                     {4, "0001"}};
+        const char* const types[] = {".bmp", ".jpg", ".png", ".tif"};
+        for (const auto& r : rules) {
+            for (int type = 0; type < 4; ++type) {
+                for (const QString& prefix : {QString(), QStringLiteral("cell")}) {
+                    const QString name = (prefix.isEmpty() ? QString() : prefix + "-")
+                                         + QLatin1String(r.part) + QLatin1String(types[type]);
+                    QTest::addRow("%d-%d-%s", r.rule, type, qPrintable(prefix))
+                        << r.rule << type << prefix << name;
+                }
+            }
+        }
+        // A stored prefix cannot leave the folder.
+        QTest::newRow("prefix with a path") << 4 << 2 << QStringLiteral("../up") << QStringLiteral("___up-0001.png");
+        QTest::newRow("rule outside the list") << 9 << 2 << QStringLiteral("cell") << QStringLiteral("cell-.png");
+    }
+
+    void quickSaveNames()
+    {
+        QFETCH(int, rule);
+        QFETCH(int, type);
+        QFETCH(QString, prefix);
+        QFETCH(QString, name);
+
+        QTemporaryDir folder;
+        MainWindowHarness h;
+        {
+            QSettings store = applicationStore();
+            store.setValue("AutoSavePath", folder.path());
+            store.setValue("AutoSaveRules", rule);
+            store.setValue("AutoSaveType", type);
+            store.setValue("AutoSavePrefix", prefix);
+        }
+        h.script().now = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
+        QVERIFY(openCamera(h, "Tiny", Z, 1));
+
+        QVERIFY(h.toolAction(2)->isEnabled());
+        h.toolAction(2)->trigger();
+        QVERIFY(h.stepFrames(Z, 1, 1));
+        const QImage shown = h.shownImage(0);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList(name));
+        const QImage written(folder.filePath(name));
+        QCOMPARE(written.size(), QSize(5, 4));
+        if (type == 1)
+            QVERIFY(meanDifference(written, shown) < 40);
+        else
+            QCOMPARE(rgb(written), rgb(shown));
+        // Only the frame after the request is written.
+        QVERIFY(h.stepFrames(Z, 1, 1));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 1);
+    }
+
+    void quickSaveCounterRunsForOneRun()
+    {
+        QTemporaryDir folder;
+        MainWindowHarness h;
+        applicationStore().setValue("AutoSavePath", folder.path());
+        QVERIFY(openCamera(h, "Tiny", Z, 1));
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(h.toolAction(2)->isEnabled());
+            h.toolAction(2)->trigger();
+            QVERIFY(h.stepFrames(Z, 1, 1));
+        }
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList({"0001.png", "0002.png"}));
+        const int secondSequence = sequenceOf(QImage(folder.filePath("0002.png")));
+
+        h.window()->close();
+        h.destroyWindow();
+        h.createWindow();
+        QVERIFY(QTest::qWaitFor([&] { return h.cameraLineTexts().contains("Tiny"); }));
+        h.clickCamera("Tiny");
+        QVERIFY(h.stepFrames(Z, 1, 3));
+        QVERIFY(h.toolAction(2)->isEnabled());
+        h.toolAction(2)->trigger();
+        QVERIFY(h.stepFrames(Z, 1, 1));
+        // The counter starts again and the old file is replaced.
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList({"0001.png", "0002.png"}));
+        QCOMPARE(sequenceOf(QImage(folder.filePath("0001.png"))), 4);
+        QCOMPARE(sequenceOf(QImage(folder.filePath("0002.png"))), secondSequence);
+    }
+
+    void quickSaveMakesAMissingFolder()
+    {
+        QTemporaryDir root;
+        const QString folder = root.filePath("new/deeper");
+        MainWindowHarness h;
+        applicationStore().setValue("AutoSavePath", folder);
+        QVERIFY(openCamera(h, "Tiny", Z, 1));
+        QVERIFY(h.toolAction(2)->isEnabled());
+        h.toolAction(2)->trigger();
+        QVERIFY(h.stepFrames(Z, 1, 1));
+        QVERIFY(QFile::exists(folder + "/0001.png"));
+        QCOMPARE(h.statusMessage(), QString());
+    }
+
+    void failedQuickSaveIsReported_data()
+    {
+        QTest::addColumn<QString>("folder");  // inside the temporary folder, which holds a file "file"
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("folder under a file") << "file/sub" << 2 << "0001.png";
+        // A stored type outside the list gives no extension, so no format.
+        QTest::newRow("type outside the list") << "pictures" << 7 << "0001";
+    }
+
+    void failedQuickSaveIsReported()
+    {
+        QFETCH(QString, folder);
+        QFETCH(int, type);
+        QFETCH(QString, name);
+        QTemporaryDir root;
+        QFile blocker(root.filePath("file"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString path = root.filePath(folder + '/' + name);
+        MainWindowHarness h;
+        applicationStore().setValue("AutoSavePath", root.filePath(folder));
+        applicationStore().setValue("AutoSaveType", type);
+        QVERIFY(openCamera(h, "Tiny", Z, 1));
+        QVERIFY(h.toolAction(2)->isEnabled());
+        h.toolAction(2)->trigger();
+        QVERIFY(h.stepFrames(Z, 1, 1));
+        QCOMPARE(h.statusMessage(), text("ids_error_saveimage_failed") + ' ' + path);
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(h.script().boxes.isEmpty());
+    }
+
+    void openImageFiles_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("lossy");
+        QTest::newRow("bmp") << "picture.bmp" << false;
+        QTest::newRow("png") << "picture.png" << false;
+        QTest::newRow("jpg") << "picture.jpg" << true;
+        QTest::newRow("jpeg") << "picture.jpeg" << true;
+        QTest::newRow("tif") << "picture.tif" << false;
+    }
+
+    void openImageFiles()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, lossy);
+        QTemporaryDir folder;
+        QImage picture(37, 21, QImage::Format_RGB888);
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixelColor(x, y, QColor(x * 6, y * 12, 128));
+        }
+        const QString path = folder.filePath(file);
+        QVERIFY(picture.save(path));
+
+        MainWindowHarness h;
+        QVERIFY(h.configure(kScenario));
+        h.createWindow();
+        h.script().openFileNames.enqueue(path);
+        h.toolAction(0)->trigger();
+        QCOMPARE(h.script().fileDialogFilters, QStringList("*.bmp *.png *.jpg *.jpeg *.tif"));
+        QCOMPARE(h.tabTitles(), QStringList(file));
+        QCOMPARE(h.tabs()->currentIndex(), 0);
+        QVERIFY(h.currentView()->IsSaved());
+        QCOMPARE(h.frameInfoText(), QStringLiteral("37 x 21"));
+        QCOMPARE(h.shownImage(0).size(), picture.size());
+        if (lossy)
+            QVERIFY(meanDifference(h.shownImage(0), picture) < 10);
+        else
+            QCOMPARE(rgb(h.shownImage(0)), picture);
+        QVERIFY(h.toolAction(1)->isEnabled());
+        QVERIFY(!h.toolAction(2)->isEnabled());
+
+        // An opened file is saved already: closing it asks nothing.
+        QVERIFY(h.closeTab(0));
+        QVERIFY(h.script().boxes.isEmpty());
+    }
+
+    void unreadableFileGivesAnEmptyTab()
+    {
+        QTemporaryDir folder;
+        QFile broken(folder.filePath("broken.png"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("not a picture");
+        broken.close();
+        MainWindowHarness h;
+        QVERIFY(h.configure(kScenario));
+        h.createWindow();
+        h.script().openFileNames.enqueue(broken.fileName());
+        h.toolAction(0)->trigger();
+        QCOMPARE(h.tabTitles(), QStringList("broken.png"));
+        QCOMPARE(h.frameInfoText(), QStringLiteral("0 x 0"));
+    }
+
+    void openingIsCancelled()
+    {
+        MainWindowHarness h;
+        QVERIFY(h.configure(kScenario));
+        h.createWindow();
+        h.toolAction(0)->trigger();
+        QCOMPARE(h.tabs()->count(), 0);
+    }
+
+    void saveImageSuffixRule_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("suffix added") << "photo" << "*.jpg" << "photo.jpg";
+        QTest::newRow("suffix present") << "photo.png" << "*.png" << "photo.png";
+        QTest::newRow("case differs") << "photo.JPG" << "*.jpg" << "photo.JPG.jpg";
+        QTest::newRow("other suffix") << "photo.tif" << "*.bmp" << "photo.tif.bmp";
+        QTest::newRow("filter kept") << "photo" << "" << "photo.bmp";
+        QTest::newRow("tiff") << "photo" << "*.tif" << "photo.tif";
+        QTest::newRow("jpeg") << "photo" << "*.jpeg" << "photo.jpeg";
+    }
+
+    void saveImageSuffixRule()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, filter);
+        QFETCH(QString, written);
+        QTemporaryDir folder;
+        MainWindowHarness h;
+        QVERIFY(openCamera(h, "Tiny", Z, 1));
+        QVERIFY(snapZizozud(h));
+        h.tabs()->setCurrentIndex(1);
+        QVERIFY(h.toolAction(1)->isEnabled());
+
+        h.script().saveFileNames.enqueue(folder.filePath(typed));
+        if (!filter.isEmpty())
+            h.script().selectedFilters.enqueue(filter);
+        h.toolAction(1)->trigger();
+        QCOMPARE(h.script().fileDialogFilters.last(), QStringLiteral("*.bmp;;*.png;;*.jpg;;*.jpeg;;*.tif"));
+        const QString path = folder.filePath(written);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList(written));
+        QCOMPARE(h.tabTitles().at(1), path);
+        QVERIFY(h.view(1)->IsSaved());
+        QCOMPARE(QImage(path).size(), h.shownImage(1).size());
+        // Saved now: closing asks nothing.
+        QVERIFY(h.closeTab(1));
+        QVERIFY(h.script().boxes.isEmpty());
+    }
+
+    void failedSaveIsShownAndTheTabStaysUnsaved()
+    {
+        QTemporaryDir folder;
+        MainWindowHarness h;
+        QVERIFY(openCamera(h, "Tiny", Z, 1));
+        QVERIFY(snapZizozud(h));
+        h.tabs()->setCurrentIndex(1);
+        h.script().saveFileNames.enqueue(folder.filePath("missing/photo"));
+        h.toolAction(1)->trigger();
+        QCOMPARE(h.script().criticalTexts(), QStringList(text("ids_error_saveimage_failed")));
+        QCOMPARE(h.script().boxes.first().title, text("ids_error"));
+        QCOMPARE(h.tabTitles().at(1), QStringLiteral("1"));
+        QVERIFY(!h.view(1)->IsSaved());
+        // So closing it still offers to save.
+        QVERIFY(h.closeTab(1));
+        QCOMPARE(h.script().boxes.last().kind, QStringLiteral("question"));
+    }
+
+    void unsavedStillOffer_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QStringList>("names");  // answers of the file dialog, in order
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<QString>("written");  // empty: nothing
+
+        QTest::newRow("no") << false << QStringList() << 0 << QString();
+        QTest::newRow("yes, cancelled") << true << QStringList() << 0 << QString();
+        QTest::newRow("yes, saved") << true << QStringList("still") << 0 << "still.bmp";
+        QTest::newRow("yes, failed, offered again")
+            << true << QStringList({"missing/still", "still"}) << 1 << "still.bmp";
+        QTest::newRow("yes, failed, given up") << true << QStringList("missing/still") << 1 << QString();
+    }
+
+    void unsavedStillOffer()
+    {
+        QFETCH(bool, yes);
+        QFETCH(QStringList, names);
+        QFETCH(int, failures);
+        QFETCH(QString, written);
+        QTemporaryDir folder;
+        MainWindowHarness h;
+        QVERIFY(openCamera(h, "Tiny", Z, 1));
+        QVERIFY(snapZizozud(h));
+        const QImage still = h.shownImage(1);
+
+        h.script().questionReplies.enqueue(yes ? QMessageBox::Yes : QMessageBox::No);
+        for (const QString& name : names)
+            h.script().saveFileNames.enqueue(folder.filePath(name));
+        const int dialogsBefore = h.script().fileDialogFilters.size();
+        QVERIFY(h.closeTab(1));
+
+        QCOMPARE(h.script().boxes.first().kind, QStringLiteral("question"));
+        QCOMPARE(h.script().boxes.first().title, QString());
+        QCOMPARE(h.script().boxes.first().text, text("comment_save"));
+        QCOMPARE(h.script().criticalTexts().size(), failures);
+        const QStringList offered = h.script().fileDialogFilters.mid(dialogsBefore);
+        QCOMPARE(offered.size(), yes ? names.size() + (written.isEmpty() ? 1 : 0) : 0);
+        for (const QString& filters : offered) {
+            // Only formats that can be written are offered.
+            QVERIFY(filters.endsWith(";;"));
+            const QStringList entries = filters.split(";;", Qt::SkipEmptyParts);
+            QVERIFY(entries.contains("*.png"));
+            QVERIFY(entries.contains("*.bmp"));
+            for (const QString& entry : entries)
+                QVERIFY2(QImageWriter::supportedImageFormats().contains(entry.mid(2).toLatin1()),
+                         qPrintable(entry));
+        }
+        if (written.isEmpty()) {
+            QVERIFY(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+        } else {
+            QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList(written));
+            QCOMPARE(rgb(QImage(folder.filePath(written))), rgb(still));
+        }
+        // The video tab is still current: the camera stays as it was.
+        QCOMPARE(h.tabs()->count(), 1);
+        QVERIFY(h.sdk().isStreaming(Z, 1));
+    }
+
+    void closingTheLastTabResetsTheWindow()
+    {
+        MainWindowHarness h;
+        QVERIFY(openCamera(h, "Tiny", Z, 1));
+        QVERIFY(h.closeTab(0));
+        QVERIFY(!h.sdk().isOpen(Z, 1));
+        QCOMPARE(h.tabs()->count(), 0);
+        QVERIFY(!h.toolAction(1)->isEnabled());
+        QVERIFY(!h.toolAction(2)->isEnabled());
+        QVERIFY(!h.snapButton()->isEnabled());
+        // The list answers clicks again.
+        QTRY_VERIFY(h.cameraLineTexts().contains("Tiny"));
+        h.clickCamera("Tiny");
+        QVERIFY(h.sdk().isStreaming(Z, 1));
+    }
+};
+
+QTEST_MAIN(TestMainWindowStills)
+#include "tst_mainwindowstills.moc"

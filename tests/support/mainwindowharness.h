@@ -1,0 +1,131 @@
+#pragma once
+
+#include "simsdkcontrol.h"
+#include "uiservices.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QList>
+#include <QMessageBox>
+#include <QQueue>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+class MainTabWidget;
+class MainWindow;
+class QAction;
+class QPushButton;
+class RyLabel;
+class VideoView;
+
+// What the scripted services saw and what they answer next. The window owns
+// the services; the test keeps this script.
+struct UiScript {
+    struct Box {
+        QString kind;  // "critical" or "question"
+        QString title;
+        QString text;
+    };
+
+    QVector<Box> boxes;
+    QQueue<QMessageBox::StandardButton> questionReplies;  // empty: the default button
+    QQueue<QString> openFileNames;                        // empty: cancelled
+    QQueue<QString> saveFileNames;
+    QStringList fileDialogCaptions;
+    QStringList fileDialogFilters;
+    QQueue<QString> selectedFilters;  // empty: the filter is kept as offered
+    // Plays the user of a modal dialog; empty: the dialog is rejected.
+    std::function<int(QDialog*)> runDialog;
+    QDateTime now = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
+
+    QStringList criticalTexts() const;
+};
+
+class ScriptedUiServices : public UiServices
+{
+public:
+    explicit ScriptedUiServices(std::shared_ptr<UiScript> script);
+
+    void Critical(QWidget* parent, const QString& title, const QString& text) override;
+    QMessageBox::StandardButton Question(QWidget* parent, const QString& title, const QString& text,
+                                         QMessageBox::StandardButtons buttons,
+                                         QMessageBox::StandardButton defaultButton) override;
+    QString OpenFileName(QWidget* parent, const QString& caption, const QString& folder,
+                         const QString& filter, QString* selectedFilter) override;
+    QString SaveFileName(QWidget* parent, const QString& caption, const QString& folder,
+                         const QString& filter, QString* selectedFilter) override;
+    QDateTime Now() const override;
+    // Yes when the next question reply is QMessageBox::Yes.
+    bool AskYesNo(QWidget* parent, const QString& title, const QString& text, const QString& yesText,
+                  const QString& noText) override;
+    int RunDialog(QDialog* dialog) override;
+
+private:
+    std::shared_ptr<UiScript> m_script;
+};
+
+// The real main window against the stand-in SDKs in step mode, with the
+// settings store in a temporary folder and scripted message boxes, dialogs
+// and clock. Configure, then create the window, then drive it like a user.
+class MainWindowHarness
+{
+public:
+    MainWindowHarness();
+    ~MainWindowHarness();
+    MainWindowHarness(const MainWindowHarness&) = delete;
+    MainWindowHarness& operator=(const MainWindowHarness&) = delete;
+
+    // Step-mode scenario for both stand-ins (an empty text: the built-in
+    // cameras); call before createWindow.
+    bool configure(const QString& json = QString());
+    bool isValid() const;
+    QString errorString() const;
+
+    MainWindow* createWindow();
+    MainWindow* window() const { return m_window.get(); }
+    // Destroys the window without a close event.
+    void destroyWindow();
+
+    SimSdkControl& sdk() { return m_sdk; }
+    UiScript& script() { return *m_script; }
+    QString settingsFolder() const { return m_settings.path(); }
+
+    // Lines of the camera list in their order, and their texts.
+    QList<RyLabel*> cameraLines() const;
+    QStringList cameraLineTexts() const;
+    // A left click on the line with this text (the first of that name).
+    bool clickCamera(const QString& name);
+    bool clickLine(int line);
+
+    // Renders frames on the streaming camera and lets the window handle each
+    // one before the next; true when every frame was handled.
+    bool stepFrames(SimSdkControl::Library lib, int camera, int frames = 1);
+
+    MainTabWidget* tabs() const;
+    VideoView* view(int index) const;
+    VideoView* currentView() const;
+    QImage shownImage(int index) const;
+    QStringList tabTitles() const;
+    // Clicks the close button of the tab; false without one.
+    bool closeTab(int index);
+    QString frameInfoText() const;
+    // The status bar's temporary message.
+    QString statusMessage() const;
+    // The shown capture panel's still and record buttons.
+    QPushButton* snapButton() const;
+    QPushButton* recordButton() const;
+    // Tool-bar entries in their order: open, save, quick save, the zoom box, settings.
+    QAction* toolAction(int position) const;
+
+private:
+    SimSdkControl m_sdk;
+    QTemporaryDir m_settings;
+    std::shared_ptr<UiScript> m_script;
+    std::unique_ptr<MainWindow> m_window;
+    QString m_error;
+};
