@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMetaMethod>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <iterator>
@@ -99,7 +100,12 @@ void MainWindow::CreateControlPanel()
     m_panelScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_panelScrollArea->setWidget(container);
     m_panelScrollArea->setWidgetResizable(true);
-    m_panelScrollArea->setMinimumWidth(320);
+    // Wide enough for the panels beside the vertical scroll bar, which would
+    // otherwise cover their right edge.
+    m_panelScrollArea->setMinimumWidth(
+        qMax(320, container->minimumSizeHint().width()
+                      + m_panelScrollArea->verticalScrollBar()->sizeHint().width()
+                      + 2 * m_panelScrollArea->frameWidth()));
     m_panelScrollArea->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
 
     m_panelDock = new QDockWidget(this);

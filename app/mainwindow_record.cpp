@@ -4,6 +4,8 @@
 #include "ryframepanel.h"
 #include "rylibloader.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStatusBar>
 
 namespace {
@@ -46,6 +48,9 @@ void MainWindow::OnClickedRecordVideo(bool)
 
 void MainWindow::OnStartRecordVideo(const QString& filename)
 {
+    // The default movies folder need not exist on a new account.
+    if (m_zizozud || m_kestnam)
+        QDir().mkpath(QFileInfo(filename).absolutePath());
     if (m_zizozud) {
         OpenVideoWriter(filename);
     } else if (m_kestnam) {

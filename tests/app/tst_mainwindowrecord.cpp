@@ -191,6 +191,18 @@ private slots:
         QVERIFY(probeVideo(path, false).frames > 0);
     }
 
+    void missingFolderIsCreated()
+    {
+        QVERIFY(m_movies.remove());
+        MainWindowHarness h;
+        QVERIFY(open(h, "Zed"));
+        h.recordButton()->click();
+        QVERIFY(step(h, "Zed", 3));
+        h.recordButton()->click();
+        QVERIFY(h.script().boxes.isEmpty());
+        QCOMPARE(probeVideo(h.statusMessage(), false).frames, 3);
+    }
+
     void sameNameReplacesTheFile()
     {
         MainWindowHarness h;
@@ -279,9 +291,9 @@ private slots:
     void startFailure_data()
     {
         QTest::addColumn<QString>("camera");
-        QTest::addColumn<QString>("failing");  // an entry, or a missing folder when empty
+        QTest::addColumn<QString>("failing");  // an entry, or a folder that cannot be made when empty
         QTest::newRow("zizozud writer") << "Zed" << "Kestnam_OpenVideo";
-        QTest::newRow("zizozud folder missing") << "Zed" << "";
+        QTest::newRow("zizozud folder cannot be made") << "Zed" << "";
         QTest::newRow("kestnam") << "Kes" << "Kestnam_Record";
     }
 
@@ -291,10 +303,13 @@ private slots:
         QFETCH(QString, failing);
         MainWindowHarness h;
         QVERIFY(open(h, camera));
-        if (failing.isEmpty())
+        if (failing.isEmpty()) {
             QVERIFY(m_movies.remove());
-        else
+            QFile blocker(m_movies.path());
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        } else {
             QVERIFY(h.sdk().failNext(failing));
+        }
         h.recordButton()->click();
         QCOMPARE(h.script().criticalTexts(), QStringList(text("ids_error_startrecord_failed")));
         QCOMPARE(h.script().boxes.first().title, text("ids_error"));
@@ -303,7 +318,7 @@ private slots:
         QVERIFY(step(h, camera, 2));
         QVERIFY(h.sdk().calls("Kestnam_WriteVideo").isEmpty());
         if (failing.isEmpty())
-            QVERIFY(QDir().mkpath(m_movies.path()));
+            QVERIFY(QFile::remove(m_movies.path()) && QDir().mkpath(m_movies.path()));
 
         // Not recording: the next click starts again.
         h.sdk().clearCallLog();
