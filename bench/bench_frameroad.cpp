@@ -7,6 +7,7 @@
 #include "frameformat.h"
 #include "mainwindow.h"
 #include "mainwindowharness.h"
+#include "memcpybaseline.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -32,19 +33,6 @@ QApplication* Application()
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication* app = new QApplication(argc, argv);
     return app;
-}
-
-double MemcpySeconds(size_t bytes)
-{
-    std::vector<unsigned char> from(bytes, 1), to(bytes);
-    const int rounds = 20;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
 }
 
 template <typename Job>

@@ -2,6 +2,7 @@
 // number of bytes: the ratio says how far rendering is from the cheapest
 // possible frame source.
 #include "common/scenegenerator.h"
+#include "memcpybaseline.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,19 +11,6 @@
 #include <vector>
 
 namespace {
-
-double memcpySeconds(size_t bytes)
-{
-    std::vector<uint8_t> from(bytes, 1), to(bytes);
-    const int rounds = 20;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
-}
 
 // Arguments: width, height, 1 to run the colour matrix (hue and saturation moved).
 void BM_SimFrame(benchmark::State& state)
@@ -44,7 +32,7 @@ void BM_SimFrame(benchmark::State& state)
     const double perFrame =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
     state.counters["fps"] = 1.0 / perFrame;
-    state.counters["x_memcpy"] = perFrame / memcpySeconds(frame.size());
+    state.counters["x_memcpy"] = perFrame / MemcpySeconds(frame.size());
 }
 
 void BM_Memcpy(benchmark::State& state)
