@@ -11,9 +11,11 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QSettings>
 #include <QStatusBar>
 #include <QStringList>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
 
@@ -112,7 +114,17 @@ class TestMainWindow : public QObject
 {
     Q_OBJECT
 
+    // The window reads and writes its settings; keep them out of the user's store.
+    QTemporaryDir m_settings;
+
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_settings.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+    }
+
     void startsWithTheLibrariesBesideIt();
     void initialisesAndShutsDownTheSecondSdk();
     void enumerationReportReachesTheWindow();
