@@ -6,6 +6,7 @@
 // label changes only through SetLabel.
 #pragma once
 
+#include <QLabel>
 #include <QObject>
 #include <QPointer>
 #include <QSlider>
