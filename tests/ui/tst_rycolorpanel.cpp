@@ -1,4 +1,5 @@
 #include "rycolorpanel.h"
+#include "paneltesthelpers.h"
 #include "rytoolbutton.h"
 
 #include <QGridLayout>
@@ -7,7 +8,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QtTest>
 
 #include <climits>
@@ -107,29 +107,6 @@ struct Controls
     QList<LaidOutRow> rows;
 };
 
-QList<int> values(const QSignalSpy& spy)
-{
-    QList<int> seen;
-    for (const QList<QVariant>& arguments : spy)
-        seen << arguments.at(0).toInt();
-    return seen;
-}
-
-QPoint handleCentre(QSlider* slider)
-{
-    QStyleOptionSlider option;
-    option.initFrom(slider);
-    option.orientation = slider->orientation();
-    option.minimum = slider->minimum();
-    option.maximum = slider->maximum();
-    option.sliderPosition = slider->sliderPosition();
-    option.sliderValue = slider->value();
-    option.subControls = QStyle::SC_SliderHandle;
-    return slider->style()
-        ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider)
-        .center();
-}
-
 }  // namespace
 
 class TestRyColorPanel : public QObject
@@ -212,7 +189,7 @@ void TestRyColorPanel::builtLook()
     QSignalSpy hideSpy(&panel, &RyColorPanel::colorPanelHideStatusChanged);
     panel.ChangePanelStatus();
     panel.ChangePanelStatus();
-    QCOMPARE(values(hideSpy), QList<int>({3, 3}));
+    QCOMPARE(SpyInts(hideSpy), QList<int>({3, 3}));
 }
 
 void TestRyColorPanel::userMoveLeavesLabel()
@@ -230,8 +207,8 @@ void TestRyColorPanel::userMoveLeavesLabel()
     hue->setSliderDown(false);
     QTest::keyClick(c.rows[kGam].slider, Qt::Key_End);
 
-    QCOMPARE(values(hueSpy), QList<int>({-45}));
-    QCOMPARE(values(gamSpy), QList<int>({180}));
+    QCOMPARE(SpyInts(hueSpy), QList<int>({-45}));
+    QCOMPARE(SpyInts(gamSpy), QList<int>({180}));
     QCOMPARE(panel.GetHueSliderPos(), -45);
     QCOMPARE(c.rows[kHue].value->text(), QString("0"));
     QCOMPARE(c.rows[kGam].value->text(), QString("100"));
@@ -262,7 +239,7 @@ void TestRyColorPanel::pressAndReleaseOnce()
     QSignalSpy pressSpy(panel, &RyColorPanel::sliderPressed);
     QSignalSpy releaseSpy(panel, &RyColorPanel::sliderReleased);
 
-    const QPoint handle = handleCentre(slider);
+    const QPoint handle = SliderHandleCentre(slider);
     QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, handle);
     QCOMPARE(pressSpy.count(), 1);
     QCOMPARE(releaseSpy.count(), 0);
@@ -343,7 +320,7 @@ void TestRyColorPanel::setValue()
     QSlider* slider = c.rows[row].slider;
     QCOMPARE(slider->minimum(), wantMin);
     QCOMPARE(slider->maximum(), wantMax);
-    QCOMPARE(values(spy), emitted);
+    QCOMPARE(SpyInts(spy), emitted);
     QCOMPARE(kRows[row].sliderPos(panel), slider->value());
     if (!emitted.isEmpty())
         QCOMPARE(slider->value(), emitted.last());
@@ -411,7 +388,7 @@ void TestRyColorPanel::enableOneControl()
     kRows[row].enable(panel, true);
     QVERIFY(c.rows[row].slider->isEnabled());
     QTest::keyClick(c.rows[row].slider, Qt::Key_End);
-    QCOMPARE(values(spy), QList<int>({c.rows[row].slider->maximum()}));
+    QCOMPARE(SpyInts(spy), QList<int>({c.rows[row].slider->maximum()}));
 }
 
 void TestRyColorPanel::reducedLayoutKeepsHiddenRowsWorking()
@@ -424,8 +401,8 @@ void TestRyColorPanel::reducedLayoutKeepsHiddenRowsWorking()
     panel.SetBriValue(100, 0, 0);
     QCOMPARE(panel.GetHueSliderPos(), -45);
     QCOMPARE(panel.GetBriSliderPos(), 64);
-    QCOMPARE(values(hueSpy), QList<int>({-45}));
-    QCOMPARE(values(briSpy), QList<int>({64}));
+    QCOMPARE(SpyInts(hueSpy), QList<int>({-45}));
+    QCOMPARE(SpyInts(briSpy), QList<int>({64}));
 
     panel.SetHueValue(10, 0, 5);
     QCOMPARE(panel.GetHueSliderPos(), 5);
@@ -434,7 +411,7 @@ void TestRyColorPanel::reducedLayoutKeepsHiddenRowsWorking()
     panel.EnableHue(false);
     panel.EnableBri(false);
     panel.SetBriValue(0, 0, 0);
-    QCOMPARE(values(briSpy), QList<int>({64, 0}));
+    QCOMPARE(SpyInts(briSpy), QList<int>({64, 0}));
     for (QLabel* label : panel.findChildren<QLabel*>()) {
         QVERIFY(label->text() != "Hue");
         QVERIFY(label->text() != "Brightness");

@@ -1,4 +1,5 @@
 #include "ryllexppanel.h"
+#include "paneltesthelpers.h"
 #include "rynexppanel.h"
 #include "rytoolbutton.h"
 
@@ -9,7 +10,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -76,26 +76,6 @@ struct Controls
     QSlider* expTime = nullptr;
     QSlider* gain = nullptr;
 };
-
-QList<int> Values(const QSignalSpy& spy)
-{
-    QList<int> seen;
-    for (const QList<QVariant>& arguments : spy)
-        seen << arguments.at(0).toInt();
-    return seen;
-}
-
-QPoint HandleCentre(QSlider* slider)
-{
-    QStyleOptionSlider option;
-    option.initFrom(slider);
-    option.orientation = slider->orientation();
-    option.minimum = slider->minimum();
-    option.maximum = slider->maximum();
-    option.sliderPosition = slider->sliderPosition();
-    option.sliderValue = slider->value();
-    return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center();
-}
 
 // Every signal of the interface, to show that an action emits nothing.
 struct AllSignals
@@ -254,7 +234,7 @@ void TestRyExpPanels::titleAndHideStatus()
     QVERIFY(panel->isPanelHidden());
     panel->ChangePanelStatus();
     QVERIFY(!panel->isPanelHidden());
-    QCOMPARE(Values(hideSpy), QList<int>({1, 1}));
+    QCOMPARE(SpyInts(hideSpy), QList<int>({1, 1}));
 }
 
 void TestRyExpPanels::userActions_data()
@@ -282,7 +262,7 @@ void TestRyExpPanels::userActions()
     QTest::keyClick(c.autoExp, Qt::Key_Space);
     QVERIFY(panel->IsAutoExp());
     QTest::keyClick(c.autoExp, Qt::Key_Space);
-    QCOMPARE(Values(aeSpy), QList<int>({2, 0}));
+    QCOMPARE(SpyInts(aeSpy), QList<int>({2, 0}));
     QVERIFY(!panel->IsAutoExp());
 
     QTest::mouseClick(c.defaults, Qt::LeftButton);
@@ -291,16 +271,16 @@ void TestRyExpPanels::userActions()
 
     QTest::keyClick(c.expTime, Qt::Key_Right);
     QTest::keyClick(c.expTime, Qt::Key_End);
-    QCOMPARE(Values(expSpy), QList<int>({1, 99}));
+    QCOMPARE(SpyInts(expSpy), QList<int>({1, 99}));
     QCOMPARE(panel->GetExpSliderPos(), 99);
     QTest::keyClick(c.gain, Qt::Key_Right);
-    QCOMPARE(Values(gainSpy), QList<int>({1}));
+    QCOMPARE(SpyInts(gainSpy), QList<int>({1}));
     QCOMPARE(panel->GetGainSliderPos(), 1);
 
     QList<QSlider*> sliders{c.expTime, c.gain};
     if (variant == kN) {
         QTest::keyClick(c.target, Qt::Key_Left);
-        QCOMPARE(Values(targetSpy), QList<int>({119}));
+        QCOMPARE(SpyInts(targetSpy), QList<int>({119}));
         sliders << c.target;
     }
 
@@ -311,7 +291,7 @@ void TestRyExpPanels::userActions()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     for (QSlider* slider : sliders) {
-        const QPoint handle = HandleCentre(slider);
+        const QPoint handle = SliderHandleCentre(slider);
         QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, handle);
         QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, handle);
     }
@@ -334,7 +314,7 @@ void TestRyExpPanels::lowLightBoxByUser()
     panel.EnableLLC(true);
     QTest::keyClick(c.lowLight, Qt::Key_Space);
     QTest::keyClick(c.lowLight, Qt::Key_Space);
-    QCOMPARE(Values(llSpy), QList<int>({2, 0}));
+    QCOMPARE(SpyInts(llSpy), QList<int>({2, 0}));
     QCOMPARE(aeSpy.count(), 0);
 }
 
@@ -365,7 +345,7 @@ void TestRyExpPanels::setBoxesEmitOnChangeOnly()
     QCOMPARE(panel->IsAutoExp(), !lowLight);
     (panel.get()->*set)(false);
     (panel.get()->*set)(false);
-    QCOMPARE(Values(spy), QList<int>({2, 0}));
+    QCOMPARE(SpyInts(spy), QList<int>({2, 0}));
 }
 
 void TestRyExpPanels::enablingIsSilent_data()
@@ -500,7 +480,7 @@ void TestRyExpPanels::setValue()
 
     QCOMPARE(slider->minimum(), wantMin);
     QCOMPARE(slider->maximum(), wantMax);
-    QCOMPARE(Values(spy), emitted);
+    QCOMPARE(SpyInts(spy), emitted);
     if (which == "exp")
         QCOMPARE(panel->GetExpSliderPos(), slider->value());
     if (which == "gain")

@@ -1,4 +1,5 @@
 #include "ryframepanel.h"
+#include "paneltesthelpers.h"
 #include "rytoolbutton.h"
 
 #include <QGridLayout>
@@ -47,14 +48,6 @@ struct Controls
     QSlider* slider = nullptr;
     QLabel* note = nullptr;
 };
-
-QList<int> values(const QSignalSpy& spy)
-{
-    QList<int> seen;
-    for (const QList<QVariant>& arguments : spy)
-        seen << arguments.at(0).toInt();
-    return seen;
-}
 
 }  // namespace
 
@@ -109,7 +102,7 @@ void TestRyFramePanel::builtLook()
     panel.ChangePanelStatus();
     QVERIFY(panel.isPanelHidden());
     panel.ChangePanelStatus();
-    QCOMPARE(values(hideSpy), QList<int>({4, 4}));
+    QCOMPARE(SpyInts(hideSpy), QList<int>({4, 4}));
 }
 
 void TestRyFramePanel::missingTextsLeaveEmptyLabels()
@@ -135,7 +128,7 @@ void TestRyFramePanel::userMoveEmits()
     QTest::keyClick(c.slider, Qt::Key_End);
     QTest::keyClick(c.slider, Qt::Key_End);
 
-    QCOMPARE(values(valueSpy), QList<int>({1, 3}));
+    QCOMPARE(SpyInts(valueSpy), QList<int>({1, 3}));
     QCOMPARE(panel.GetFrameSpeedSliderPos(), 3);
 }
 
@@ -158,11 +151,11 @@ void TestRyFramePanel::disabledSliderIgnoresTheUser()
     QTest::mouseClick(bar, Qt::LeftButton);
     QCOMPARE(hideSpy.count(), 1);
     panel.SetFrameSpeedValue(2, 0, 0);
-    QCOMPARE(values(valueSpy), QList<int>({2}));
+    QCOMPARE(SpyInts(valueSpy), QList<int>({2}));
 
     panel.EnableFrameSpeed(true);
     QTest::keyClick(c.slider, Qt::Key_Right);
-    QCOMPARE(values(valueSpy), QList<int>({2, 3}));
+    QCOMPARE(SpyInts(valueSpy), QList<int>({2, 3}));
 }
 
 void TestRyFramePanel::setValue_data()
@@ -211,7 +204,7 @@ void TestRyFramePanel::setValue()
 
     QCOMPARE(c.slider->minimum(), wantMin);
     QCOMPARE(c.slider->maximum(), wantMax);
-    QCOMPARE(values(valueSpy), emitted);
+    QCOMPARE(SpyInts(valueSpy), emitted);
     QCOMPARE(panel.GetFrameSpeedSliderPos(), emitted.isEmpty() ? 0 : emitted.last());
 }
 

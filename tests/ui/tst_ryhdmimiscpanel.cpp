@@ -1,4 +1,5 @@
 #include "ryhdmimiscpanel.h"
+#include "paneltesthelpers.h"
 #include "rytoolbutton.h"
 
 #include <QGridLayout>
@@ -63,14 +64,6 @@ struct Body
     QLabel* denoiseValue = nullptr;
     QSlider* denoise = nullptr;
 };
-
-QList<int> values(const QSignalSpy& spy)
-{
-    QList<int> seen;
-    for (const QList<QVariant>& arguments : spy)
-        seen << arguments.at(0).toInt();
-    return seen;
-}
 
 // The two rows behave alike; the data rows pick one by number.
 enum Row { kSharpness = 0, kDenoise = 1 };
@@ -242,7 +235,7 @@ void TestRyHDMIMiscPanel::userMoveEmitsAndKeepsTheLabel()
     QTest::keyClick(sliderOf(body, row), Qt::Key_Right);
     QTest::keyClick(sliderOf(body, row), Qt::Key_End);
 
-    QCOMPARE(values(*mine), QList<int>({1, 99}));
+    QCOMPARE(SpyInts(*mine), QList<int>({1, 99}));
     QCOMPARE(other->count(), 0);
     QCOMPARE(valueLabelOf(body, row)->text(), QString("0"));
 }
@@ -282,7 +275,7 @@ void TestRyHDMIMiscPanel::enableTouchesOneSlider()
 
     enable(true);
     QTest::keyClick(sliderOf(body, row), Qt::Key_Right);
-    QCOMPARE(values(*mine), QList<int>({1}));
+    QCOMPARE(SpyInts(*mine), QList<int>({1}));
 }
 
 void TestRyHDMIMiscPanel::setValue_data()
@@ -337,7 +330,7 @@ void TestRyHDMIMiscPanel::setValue()
     QSlider* slider = sliderOf(body, row);
     QCOMPARE(slider->minimum(), wantMin);
     QCOMPARE(slider->maximum(), wantMax);
-    QCOMPARE(values(*mine), emitted);
+    QCOMPARE(SpyInts(*mine), emitted);
     QCOMPARE(other->count(), 0);
     const int pos = row == kSharpness ? panel->GetSharpnessSliderPos() : panel->GetDenoiseSliderPos();
     QCOMPARE(pos, slider->value());

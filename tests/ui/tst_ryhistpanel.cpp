@@ -1,4 +1,5 @@
 #include "histogramcontrol.h"
+#include "paneltesthelpers.h"
 #include "ryhistpanel.h"
 #include "rytoolbutton.h"
 
@@ -121,14 +122,6 @@ QStringList items(const QComboBox* box)
     return texts;
 }
 
-QList<int> values(const QSignalSpy& spy)
-{
-    QList<int> seen;
-    for (const QList<QVariant>& arguments : spy)
-        seen << arguments.at(0).toInt();
-    return seen;
-}
-
 }  // namespace
 
 class TestRyHistPanel : public QObject
@@ -239,7 +232,7 @@ void TestRyHistPanel::userChoiceAndButtonsReported()
 
     QTest::keyClick(body.channels, Qt::Key_Up);
     QTest::keyClick(body.channels, Qt::Key_Home);
-    QCOMPARE(values(index), QList<int>({2, 0}));
+    QCOMPARE(SpyInts(index), QList<int>({2, 0}));
     // The choice reaches the main window only; it sets the channel itself.
     QCOMPARE(draggedArrays(*panel, body), QVector<bool>({true, true, true, false}));
 
@@ -327,7 +320,7 @@ void TestRyHistPanel::setHistMode()
 
     QCOMPARE(items(body.channels), wantItems);
     QCOMPARE(body.channels->currentIndex(), wantIndex);
-    QCOMPARE(values(index), emitted);
+    QCOMPARE(SpyInts(index), emitted);
     QCOMPARE(int(recorder.reports.size()), levelReports);
     QCOMPARE(draggedArrays(*panel, body), dragged);
 }
@@ -350,7 +343,7 @@ void TestRyHistPanel::enableHistLeavesTheTitleBar()
     QVERIFY(bar->isEnabled());
     QTest::mouseClick(bar, Qt::LeftButton);
     QVERIFY(panel->isPanelHidden());
-    QCOMPARE(values(hidden), QList<int>({9}));
+    QCOMPARE(SpyInts(hidden), QList<int>({9}));
 
     panel->EnableHist(true);
     for (QWidget* control : controls)
@@ -364,7 +357,7 @@ void TestRyHistPanel::collapseReportsId9()
     QVERIFY(panel->findChild<QGroupBox*>()->isHidden());
     panel->ChangePanelStatus();
     QVERIFY(!panel->isPanelHidden());
-    QCOMPARE(values(hidden), QList<int>({9, 9}));
+    QCOMPARE(SpyInts(hidden), QList<int>({9, 9}));
 }
 
 QTEST_MAIN(TestRyHistPanel)
