@@ -148,6 +148,8 @@ private:
     void ShowNoTab();
 
     // Stills, quick save and image files
+    // Where the next quick save goes; never the path of an existing file.
+    QString QuickSavePath(const QDateTime& now);
     void AddImageTab(const QImage& image, bool saved, const QString& title);
     void OfferToSave(const QImage& image);
     void AfterTabClosed();

@@ -169,6 +169,9 @@ void MainWindow::CloseDevice()
     }
     m_frameBuffer.reset();
     m_frameCounter = 0;
+    // A request belongs to the camera it was made for, not to the next one.
+    m_quickSave = false;
+    m_grab = false;
     // Also the timer of an opening that failed before it was started.
     delete m_secondTimer;
     m_secondTimer = nullptr;

@@ -14,6 +14,8 @@ constexpr int kLargeFrameSide = 4095;
 constexpr int kLargeFrameRate = 3;
 constexpr int kFrameRate = 25;
 constexpr int kBitRate = 2000000;
+// The stopedRecordVideo flag of a recording that a failed write ended.
+constexpr int kWriteFailed = -2;
 
 }  // namespace
 
@@ -21,17 +23,17 @@ QString MainWindow::RecordFilePath() const
 {
     // The typed name gets the quick-save prefix's treatment, so the file
     // stays inside the recording folder.
-    QString path = m_recordPath + QLatin1Char('/')
-                   + (m_recordName.isEmpty() ? m_ui->Now().toString(QStringLiteral("yyyyMMddhhmmss"))
-                                             : SafeFileNameText(m_recordName));
+    const QString stem = m_recordName.isEmpty() ? m_ui->Now().toString(QStringLiteral("yyyyMMddhhmmss"))
+                                                : SafeFileNameText(m_recordName);
+    QString extension;
     if (m_kestnam) {
         uint32_t fourcc = 0;
         sdkCall(m_loader->Kestnam_get_FourCC, -1, m_kestnam, &fourcc);
-        path += fourcc == KESTNAM_FOURCC_H264 ? QStringLiteral(".mp4") : QStringLiteral(".avi");
+        extension = fourcc == KESTNAM_FOURCC_H264 ? QStringLiteral(".mp4") : QStringLiteral(".avi");
     } else if (m_zizozud) {
-        path += QStringLiteral(".mp4");
+        extension = QStringLiteral(".mp4");
     }
-    return path;
+    return FreeFilePath(m_recordPath, stem, extension);
 }
 
 void MainWindow::OnClickedRecordVideo(bool)
@@ -91,8 +93,14 @@ void MainWindow::StartedRecording()
 
 void MainWindow::OnReceiveFrame(unsigned char* frame)
 {
-    if (m_videoWriter)
-        sdkCall(m_loader->Kestnam_WriteVideo, -1, m_videoWriter, frame);
+    if (!m_videoWriter || sdkCall(m_loader->Kestnam_WriteVideo, -1, m_videoWriter, frame) == 0)
+        return;
+    // A full disk does not mend itself: the frames written so far are kept
+    // as a finished file rather than lost with the rest.
+    m_recording = false;
+    const int closed = sdkCall(m_loader->Kestnam_CloseVideo, -1, m_videoWriter);
+    m_videoWriter = nullptr;
+    emit stopedRecordVideo(closed == 0 ? kWriteFailed : -1);
 }
 
 void MainWindow::OnStopRecordVideo()
@@ -133,8 +141,9 @@ void MainWindow::OnStopedRecordVideo(int flag)
     m_activeCapturePanel->EnableUI(2, true);
     if (flag == 0) {
         statusBar()->showMessage(m_lastRecordPath);
-    } else if (flag == -1) {
+    } else if (flag == -1 || flag == kWriteFailed) {
+        const char* textId = flag == -1 ? "ids_error_record_failed" : "ids_error_recordwrite_failed";
         m_ui->Critical(this, m_lang.value(QStringLiteral("ids_error")),
-                       m_lang.value(QStringLiteral("ids_error_record_failed")));
+                       m_lang.value(QLatin1String(textId)) + QLatin1Char('\n') + m_lastRecordPath);
     }
 }

@@ -45,8 +45,9 @@ void MainWindow::LoadSettingParam()
                                   QStandardPaths::writableLocation(QStandardPaths::PicturesLocation))
                           .toString();
     m_quickSavePrefix = settings->value(QLatin1String(kKeySavePrefix), QString()).toString();
-    m_quickSaveRule = static_cast<RYRULES>(settings->value(QLatin1String(kKeySaveRules), int(RULE_NNNN)).toInt());
-    m_quickSaveType = static_cast<RYTYPE>(settings->value(QLatin1String(kKeySaveType), int(TYPE_PNG)).toInt());
+    // A rule or type outside its list would name every quick save alike or give it no format.
+    m_quickSaveRule = QuickSaveRuleFrom(settings->value(QLatin1String(kKeySaveRules), int(RULE_NNNN)).toInt());
+    m_quickSaveType = QuickSaveTypeFrom(settings->value(QLatin1String(kKeySaveType), int(TYPE_PNG)).toInt());
     m_uiLang = static_cast<RYLANG>(settings->value(QLatin1String(kKeyLang), int(LANG_DEFAULT)).toInt());
     m_recordPath = settings
                        ->value(QLatin1String(kKeyRecordPath),

@@ -82,16 +82,27 @@ void MainWindow::OnWriteFrameToImage(const unsigned char* data, uint width, uint
     const QImage frame =
         QImage(data, int(width), int(height), rowBytes, QImage::Format_RGB888).copy();
 
-    const int counter = m_quickSaveRule == RULE_NNNN ? m_quickSaveCounter++ : m_quickSaveCounter;
-    const QString name =
-        QuickSaveName(m_quickSaveRule, m_quickSaveType, m_quickSavePrefix, counter, m_ui->Now());
-    const QString path = m_quickSavePath + QLatin1Char('/') + name;
+    const QString path = QuickSavePath(m_ui->Now());
 
     // A folder removed since it was chosen is made again rather than losing the frame.
     QDir().mkpath(m_quickSavePath);
     if (!frame.save(path))
         statusBar()->showMessage(m_lang.value(QStringLiteral("ids_error_saveimage_failed"))
                                  + QLatin1Char(' ') + path);
+}
+
+QString MainWindow::QuickSavePath(const QDateTime& now)
+{
+    if (m_quickSaveRule != RULE_NNNN)
+        return FreeFilePath(m_quickSavePath, QuickSaveStem(m_quickSaveRule, m_quickSavePrefix, 0, now),
+                            QuickSaveExtension(m_quickSaveType));
+    // Numbers taken by files of an earlier run are skipped, and counting goes on after them.
+    QString path;
+    do {
+        path = m_quickSavePath + QLatin1Char('/')
+               + QuickSaveName(m_quickSaveRule, m_quickSaveType, m_quickSavePrefix, m_quickSaveCounter++, now);
+    } while (QFileInfo::exists(path));
+    return path;
 }
 
 void MainWindow::OnClickedImageCaptured(bool)

@@ -1,5 +1,7 @@
 #include "quicksavename.h"
 
+#include <QFileInfo>
+
 namespace {
 
 struct RuleRow {
@@ -45,6 +47,16 @@ QString NamePart(RYRULES rule, int counter, const QDateTime& when)
 
 }  // namespace
 
+RYRULES QuickSaveRuleFrom(int value)
+{
+    return FindRule(static_cast<RYRULES>(value)) ? static_cast<RYRULES>(value) : RULE_NNNN;
+}
+
+RYTYPE QuickSaveTypeFrom(int value)
+{
+    return FindType(static_cast<RYTYPE>(value)) ? static_cast<RYTYPE>(value) : TYPE_PNG;
+}
+
 QString QuickSaveRuleEntry(RYRULES rule)
 {
     const RuleRow* row = FindRule(rule);
@@ -60,19 +72,39 @@ QString QuickSaveTypeEntry(RYTYPE type)
 QString QuickSaveName(RYRULES rule, RYTYPE type, const QString& prefix, int counter,
                       const QDateTime& when)
 {
-    QString name = NamePart(rule, counter, when);
-    if (const char* extension = FindType(type))
-        name += QLatin1Char('.') + QLatin1String(extension);
+    return QuickSaveStem(rule, prefix, counter, when) + QuickSaveExtension(type);
+}
+
+QString QuickSaveStem(RYRULES rule, const QString& prefix, int counter, const QDateTime& when)
+{
+    const QString part = NamePart(rule, counter, when);
     if (prefix.isEmpty())
-        return name;
-    return SafeFileNameText(prefix) + QLatin1Char('-') + name;
+        return part;
+    return SafeFileNameText(prefix) + QLatin1Char('-') + part;
+}
+
+QString QuickSaveExtension(RYTYPE type)
+{
+    const char* extension = FindType(type);
+    return extension ? QLatin1Char('.') + QLatin1String(extension) : QString();
+}
+
+QString FreeFilePath(const QString& folder, const QString& stem, const QString& extension)
+{
+    const QString base = folder + QLatin1Char('/') + stem;
+    QString path = base + extension;
+    for (int number = 2; QFileInfo::exists(path); ++number)
+        path = base + QLatin1Char('-') + QString::number(number) + extension;
+    return path;
 }
 
 QString SafeFileNameText(const QString& text)
 {
     QString safe = text;
-    safe.replace(QLatin1Char('/'), QLatin1Char('_'));
-    safe.replace(QChar(u'\0'), QLatin1Char('_'));
+    for (QChar& c : safe) {
+        if (c == QLatin1Char('/') || c.unicode() < 0x20)
+            c = QLatin1Char('_');
+    }
     safe.replace(QLatin1String(".."), QLatin1String("__"));
     if (safe == QLatin1String("."))
         safe = QStringLiteral("_");

@@ -5,9 +5,9 @@
 #include <QDateTime>
 #include <QString>
 
-// Naming rule of quick saves. The fixed underlying type keeps a stored
-// number outside the list a valid value; it names the file by the prefix and
-// the extension only.
+// Naming rule of quick saves. The fixed underlying type keeps a number
+// outside the list a valid value; it names the file by the prefix and the
+// extension only.
 enum RYRULES : int {
     RULE_YYMMDDHHMMSS = 0,
     RULE_YYYYMMDDHHMMSS = 1,
@@ -17,8 +17,7 @@ enum RYRULES : int {
 };
 constexpr int kQuickSaveRuleCount = 5;
 
-// File type of quick saves; a stored number outside the list adds no
-// extension.
+// File type of quick saves; a number outside the list adds no extension.
 enum RYTYPE : int {
     TYPE_BMP = 0,
     TYPE_JPG = 1,
@@ -26,6 +25,11 @@ enum RYTYPE : int {
     TYPE_TIF = 3
 };
 constexpr int kQuickSaveTypeCount = 4;
+
+// A stored number as a rule or type; outside its list the setting's default
+// (the counter, PNG).
+RYRULES QuickSaveRuleFrom(int value);
+RYTYPE QuickSaveTypeFrom(int value);
 
 // The entry the dialog shows for a date-time rule: the order of the fields
 // written for the user, never used as a pattern. Empty for rule 4 (its entry
@@ -35,15 +39,25 @@ QString QuickSaveRuleEntry(RYRULES rule);
 // "bmp", "jpg", "png", "tif"; empty outside the list.
 QString QuickSaveTypeEntry(RYTYPE type);
 
-// The file name (no folder) of a quick save made at `when`: prefix and "-"
-// when there is a prefix, then the date and time by the rule or the counter
-// as at least four digits, then the type's extension. The prefix passes
-// through SafeFileNameText, so the name never leaves the quick-save folder.
+// The file name (no folder) of a quick save made at `when`: the stem, then
+// the type's extension.
 QString QuickSaveName(RYRULES rule, RYTYPE type, const QString& prefix, int counter,
                       const QDateTime& when);
+// Prefix and "-" when there is a prefix, then the date and time by the rule
+// or the counter as at least four digits. The prefix passes through
+// SafeFileNameText, so the name never leaves the quick-save folder.
+QString QuickSaveStem(RYRULES rule, const QString& prefix, int counter, const QDateTime& when);
+// ".bmp", ".jpg", ".png", ".tif"; empty outside the list.
+QString QuickSaveExtension(RYTYPE type);
 
-// `text` with every "/" and NUL made "_", every ".." made "__" and a lone
-// "." made "_": safe as a part of a file name inside a chosen folder.
+// folder/stem+extension when no such file exists, otherwise the first of
+// stem-2+extension, stem-3+extension, ... that does not, so that no file is
+// replaced.
+QString FreeFilePath(const QString& folder, const QString& stem, const QString& extension);
+
+// `text` with every "/" and control character (U+0000 to U+001F) made "_",
+// every ".." made "__" and a lone "." made "_": safe as a part of a file name
+// inside a chosen folder.
 QString SafeFileNameText(const QString& text);
 
 // True when SafeFileNameText would leave `text` as it is.

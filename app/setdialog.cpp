@@ -39,8 +39,10 @@ const char* const kLanguageNames[kLanguageCount] = {
 };
 
 const char kQuickSaveFallback[] = "Quick Save";
-const char kPrefixInvalid[] = "The prefix must not contain \"/\" or \"..\".";
-const char kRecordNameInvalid[] = "The recording name must not contain \"/\" or \"..\".";
+const char kPrefixInvalid[] =
+    "The prefix must not contain \"/\", \"..\" or control characters such as a line break or a tab.";
+const char kRecordNameInvalid[] =
+    "The recording name must not contain \"/\", \"..\" or control characters such as a line break or a tab.";
 
 QPlainTextEdit* CreateOneLineEdit()
 {
@@ -105,8 +107,8 @@ SetDialog::SetDialog(QMap<QString, QString> lang, QWidget* parent)
 void SetDialog::InitContent(QString path, RYRULES rule, QString prefix, RYTYPE type,
                             RYLANG language, QString recordPath)
 {
-    const int ruleIndex = rule >= 0 && rule < kQuickSaveRuleCount ? rule : RULE_NNNN;
-    const int typeIndex = type >= 0 && type < kQuickSaveTypeCount ? type : TYPE_PNG;
+    const int ruleIndex = QuickSaveRuleFrom(rule);
+    const int typeIndex = QuickSaveTypeFrom(type);
     const int langIndex = language >= 0 && language < m_langButtons.size() ? language : LANG_DEFAULT;
 
     m_pathEdit->setPlainText(path);

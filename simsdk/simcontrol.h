@@ -53,6 +53,9 @@ int SimZ_Plug(int camera, int plugged);
 // The next `count` calls of the entry named (e.g. "Zizozud_put_eSize") fail; 0 disarms.
 int SimZ_FailNext(const char* entry, int count);
 // Sets "openFails", "startFails", "pullFails" (0/1) or arms "errorAfter", "removalAfter" (frames; 0 off).
+// libvevovadu also has "recordWriteFails" (0/1, an open camera only): while on, the camera's own
+// recording cannot write a frame; the first such frame ends its file, which keeps the frames before,
+// and the stop (Kestnam_Record with null) then fails.
 int SimZ_SetFault(int camera, const char* fault, int value);
 // Lens cap on (1) or off (0): near-black frames with the hot pixels.
 int SimZ_SetLensCap(int camera, int on);

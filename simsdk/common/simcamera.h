@@ -9,7 +9,8 @@
 
 // An open handle of either library: its stream and whether its device is
 // still there. A camera whose device was pulled out fails every call but
-// Close, which still frees it.
+// Close, which still frees it, and the stop of a Kestnam recording, whose
+// file is on the computer.
 class SimCamera
 {
 public:
@@ -28,6 +29,13 @@ public:
 
     // The device went away: report it from the camera's thread once, stop frames.
     void deviceLost();
+    // Arms a fault that only this kind of camera has; false for an unknown one.
+    virtual bool setFault(const std::string& fault, int value)
+    {
+        (void)fault;
+        (void)value;
+        return false;
+    }
     // Called (on the worker thread) when an armed removal takes the device away.
     void setRemovalHandler(std::function<void()> handler) { m_removalHandler = std::move(handler); }
 

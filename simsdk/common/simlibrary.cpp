@@ -168,7 +168,7 @@ int SimLibrary::setFault(int camera, const std::string& fault, int value)
         d.open->stream().armRemoval(value);
     else if (fault == "removalAfter")
         f.removalAfter = value;
-    else
+    else if (!d.open || !d.open->setFault(fault, value))
         return -1;
     return 0;
 }

@@ -167,18 +167,27 @@ void KestnamCamera::setEcho(bool on)
 
 int KestnamCamera::record(const char* path)
 {
-    if (!alive())
+    if (path && !alive())
         return -1;
     std::lock_guard<std::mutex> lock(m_recordMutex);
-    bool finished = true;
+    bool finished = !m_recordFailed;
+    m_recordFailed = false;
     if (m_recorder)
-        finished = m_recorder->finish();
+        finished = m_recorder->finish() && finished;
     m_recorder.reset();
     if (!path)
         return finished ? 0 : -1;
     m_recorder = VideoFileWriter::open(path, m_config.width, m_config.height, std::max(1, int(std::lround(m_fps))),
                                        RecordBitRate, VideoFileWriter::PixelOrder::BGR);
     return m_recorder ? 0 : -1;
+}
+
+bool KestnamCamera::setFault(const std::string& fault, int value)
+{
+    if (fault != "recordWriteFails")
+        return false;
+    m_recordWriteFails = value != 0;
+    return true;
 }
 
 void KestnamCamera::fire(unsigned event, unsigned param) const
@@ -198,8 +207,17 @@ void KestnamCamera::onFrame(const SimStream::FrameInfo& info)
 {
     {
         std::lock_guard<std::mutex> lock(m_recordMutex);
-        if (m_recorder)
-            stream().withLastFrame([&](const FrameStats::View& v) { m_recorder->write(v.data); });
+        if (m_recorder) {
+            bool written = false;
+            if (!m_recordWriteFails)
+                stream().withLastFrame([&](const FrameStats::View& v) { written = m_recorder->write(v.data); });
+            // The first lost frame ends the file, which then plays up to it.
+            if (!written) {
+                m_recorder->finish();
+                m_recorder.reset();
+                m_recordFailed = true;
+            }
+        }
     }
     fire(KESTNAM_EVENT_IMAGE, 0);
     if (info.exposureMoved) {

@@ -4,9 +4,11 @@
 #include "simcamera.h"
 #include "videofilewriter.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 
 // One open Kestnam handle: numbered parameters checked against its caps,
 // events 2 per frame and 1 for parameters that change by themselves (or, with
@@ -26,8 +28,11 @@ public:
     int pull(void* buffer, int bits, unsigned* width, unsigned* height) const;
     int put(unsigned id, int value);
     int get(unsigned id, int* value) const;
-    // Starts recording to path, or with null finishes the recording.
+    // Starts recording to path, or with null finishes the recording: -1 when
+    // its file could not be completed or a frame could not be written.
     int record(const char* path);
+    // "recordWriteFails": while on, the recording cannot write a frame.
+    bool setFault(const std::string& fault, int value) override;
     void setEcho(bool on);
     // Stops streaming and finishes a recording (the library shuts down).
     void shutDown();
@@ -56,4 +61,6 @@ private:
 
     std::mutex m_recordMutex;
     std::unique_ptr<VideoFileWriter> m_recorder;
+    bool m_recordFailed = false;  // a frame was lost; the stop reports it
+    std::atomic<bool> m_recordWriteFails{false};
 };

@@ -203,18 +203,48 @@ private slots:
         QCOMPARE(probeVideo(h.statusMessage(), false).frames, 3);
     }
 
-    void sameNameReplacesTheFile()
+    void sameNameKeepsEveryRecording_data()
+    {
+        QTest::addColumn<QString>("camera");
+        QTest::newRow("zizozud") << "Zed";
+        QTest::newRow("kestnam") << "Kes";
+    }
+
+    void sameNameKeepsEveryRecording()
+    {
+        QFETCH(QString, camera);
+        MainWindowHarness h;
+        QVERIFY(open(h, camera));
+        setRecordName(h, "run");
+        QStringList shown;
+        for (int frames : {4, 2, 3}) {
+            h.recordButton()->click();
+            QVERIFY(step(h, camera, frames));
+            h.recordButton()->click();
+            shown << h.statusMessage();
+        }
+        const QStringList files = {"run.mp4", "run-2.mp4", "run-3.mp4"};
+        QCOMPARE(shown, QStringList({m_movies.filePath(files[0]), m_movies.filePath(files[1]),
+                                     m_movies.filePath(files[2])}));
+        QCOMPARE(QDir(m_movies.path()).entryList(QDir::Files), QStringList({files[1], files[2], files[0]}));
+        QCOMPARE(sequencesIn(m_movies.filePath(files[0])), range(2, 4));
+        QCOMPARE(sequencesIn(m_movies.filePath(files[1])), range(6, 2));
+        QCOMPARE(sequencesIn(m_movies.filePath(files[2])), range(8, 3));
+    }
+
+    void recordingsInOneSecondKeepEveryFile()
     {
         MainWindowHarness h;
         QVERIFY(open(h, "Zed"));
-        setRecordName(h, "run");
-        for (int frames : {4, 2}) {
+        for (int run = 0; run < 2; ++run) {
             h.recordButton()->click();
-            QVERIFY(step(h, "Zed", frames));
+            QVERIFY(step(h, "Zed", 2));
             h.recordButton()->click();
         }
-        QCOMPARE(QDir(m_movies.path()).entryList(QDir::Files), QStringList("run.mp4"));
-        QCOMPARE(sequencesIn(m_movies.filePath("run.mp4")).size(), 2);
+        QCOMPARE(QDir(m_movies.path()).entryList(QDir::Files),
+                 QStringList({"20260102030405-2.mp4", "20260102030405.mp4"}));
+        QCOMPARE(sequencesIn(m_movies.filePath("20260102030405.mp4")), range(2, 2));
+        QCOMPARE(sequencesIn(m_movies.filePath("20260102030405-2.mp4")), range(4, 2));
     }
 
     void writerArguments_data()
@@ -348,11 +378,55 @@ private slots:
         QVERIFY(step(h, camera, 2));
         QVERIFY(h.sdk().failNext(failing));
         h.recordButton()->click();
-        QCOMPARE(h.script().criticalTexts(), QStringList(text("ids_error_record_failed")));
+        QCOMPARE(h.script().criticalTexts(),
+                 QStringList(text("ids_error_record_failed") + '\n' + m_movies.filePath("20260102030405.mp4")));
         QCOMPARE(h.script().boxes.first().title, text("ids_error"));
         QVERIFY(isRecordLook(h));
         // A failed stop is no finished recording.
         QCOMPARE(h.statusMessage(), QString());
+    }
+
+    void writeFaultKeepsTheFramesBefore_data()
+    {
+        QTest::addColumn<QString>("camera");
+        QTest::addColumn<QString>("message");
+        // Each Zizozud frame goes through the program, which sees the failure at once.
+        QTest::newRow("zizozud writer") << "Zed" << text("ids_error_recordwrite_failed");
+        // A Kestnam camera records by itself; its stop tells of the lost frame.
+        QTest::newRow("kestnam recording") << "Kes" << text("ids_error_record_failed");
+    }
+
+    void writeFaultKeepsTheFramesBefore()
+    {
+        QFETCH(QString, camera);
+        QFETCH(QString, message);
+        const bool zizozud = camera == QLatin1String("Zed");
+        MainWindowHarness h;
+        QVERIFY(open(h, camera));
+        h.recordButton()->click();
+        QVERIFY(step(h, camera, 3));
+        if (zizozud)
+            QVERIFY(h.sdk().failNext("Kestnam_WriteVideo"));
+        else
+            QVERIFY(h.sdk().setFault(K, 0, "recordWriteFails", 1));
+        QVERIFY(step(h, camera, 2));
+        if (!zizozud) {
+            QVERIFY(h.script().boxes.isEmpty());
+            h.recordButton()->click();
+        }
+
+        const QString path = m_movies.filePath("20260102030405.mp4");
+        QCOMPARE(h.script().criticalTexts(), QStringList(message + '\n' + path));
+        QCOMPARE(h.script().boxes.first().title, text("ids_error"));
+        QVERIFY(isRecordLook(h));
+        QVERIFY(previewBox(h)->isEnabled());
+        QCOMPARE(h.statusMessage(), QString());
+        if (zizozud) {
+            // Nothing more is handed to the closed writer.
+            QCOMPARE(h.sdk().calls("Kestnam_WriteVideo").size(), 4);
+            QCOMPARE(h.sdk().calls("Kestnam_CloseVideo").size(), 1);
+        }
+        QCOMPARE(sequencesIn(path), range(2, 3));
     }
 
     void panelStates_data()
@@ -388,31 +462,39 @@ private slots:
 
     void cameraFailureFinishesTheFile_data()
     {
+        QTest::addColumn<QString>("camera");
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("message");
-        QTest::newRow("removal") << "removal" << text("ids_dscap_internal_surpriseremoval");
-        QTest::newRow("error") << "errorAfter" << text("ids_dscap_internal_previewfail");
+        const QString removal = text("ids_dscap_internal_surpriseremoval");
+        const QString error = text("ids_dscap_internal_previewfail");
+        QTest::newRow("zizozud removal") << "Zed" << "removal" << removal;
+        QTest::newRow("zizozud error") << "Zed" << "errorAfter" << error;
+        // A Kestnam camera reports its removal as an error.
+        QTest::newRow("kestnam removal") << "Kes" << "removal" << error;
+        QTest::newRow("kestnam error") << "Kes" << "errorAfter" << error;
     }
 
     void cameraFailureFinishesTheFile()
     {
+        QFETCH(QString, camera);
         QFETCH(QString, fault);
         QFETCH(QString, message);
+        const Lib l = libOf(camera);
         MainWindowHarness h;
-        QVERIFY(open(h, "Zed"));
+        QVERIFY(open(h, camera));
         h.recordButton()->click();
         if (fault == QLatin1String("removal")) {
-            QVERIFY(step(h, "Zed", 4));
-            QVERIFY(h.sdk().plug(Z, 0, false));
+            QVERIFY(step(h, camera, 4));
+            QVERIFY(h.sdk().plug(l.lib, l.index, false));
         } else {
-            QVERIFY(h.sdk().setFault(Z, 0, fault, 4));
-            QVERIFY(step(h, "Zed", 4));
+            QVERIFY(h.sdk().setFault(l.lib, l.index, fault, 4));
+            QVERIFY(step(h, camera, 4));
         }
         QTRY_VERIFY(h.script().criticalTexts().contains(message));
-        QVERIFY(!h.sdk().isOpen(Z, 0));
+        QVERIFY(!h.sdk().isOpen(l.lib, l.index));
 
         const QString path = m_movies.filePath("20260102030405.mp4");
-        QVERIFY(!h.script().criticalTexts().contains(text("ids_error_record_failed")));
+        QCOMPARE(h.script().criticalTexts(), QStringList(message));
         QCOMPARE(h.statusMessage(), path);
         const QVector<int> sequences = sequencesIn(path);
         QVERIFY(sequences.size() >= 3);
@@ -422,19 +504,24 @@ private slots:
 
     void closingWhileRecordingFinishesTheFile_data()
     {
+        QTest::addColumn<QString>("camera");
         QTest::addColumn<QString>("how");
-        QTest::newRow("the video tab") << "tab";
-        QTest::newRow("the window") << "window";
-        QTest::newRow("destroyed without closing") << "destroyed";
+        for (const char* camera : {"Zed", "Kes"}) {
+            QTest::addRow("%s, the video tab", camera) << camera << "tab";
+            QTest::addRow("%s, the window", camera) << camera << "window";
+            QTest::addRow("%s, destroyed without closing", camera) << camera << "destroyed";
+        }
     }
 
     void closingWhileRecordingFinishesTheFile()
     {
+        QFETCH(QString, camera);
         QFETCH(QString, how);
+        const Lib l = libOf(camera);
         MainWindowHarness h;
-        QVERIFY(open(h, "Zed"));
+        QVERIFY(open(h, camera));
         h.recordButton()->click();
-        QVERIFY(step(h, "Zed", 3));
+        QVERIFY(step(h, camera, 3));
         if (how == QLatin1String("window")) {
             h.window()->close();
         } else if (how == QLatin1String("destroyed")) {
@@ -442,7 +529,7 @@ private slots:
         } else {
             QVERIFY(h.closeTab(0));
         }
-        QVERIFY(!h.sdk().isOpen(Z, 0));
+        QVERIFY(!h.sdk().isOpen(l.lib, l.index));
         QCOMPARE(sequencesIn(m_movies.filePath("20260102030405.mp4")), range(2, 3));
         QVERIFY(h.script().boxes.isEmpty());
     }

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -239,6 +240,68 @@ private slots:
         QCOMPARE(shown.rule, int(RULE_NNNN));
         QCOMPARE(shown.type, int(TYPE_PNG));
         QCOMPARE(shown.lang, int(LANG_DEFAULT));
+    }
+
+    void namesWithControlCharactersAreRefused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");  // "\n" and "\t" as keys, the rest as text
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("message");
+        const QMap<QString, QString> english = MapLoader(LANG_DEFAULT).GetMap();
+        const QString prefix = english.value("ids_prefix_invalid");
+        const QString name = english.value("ids_recordname_invalid");
+        QTest::newRow("prefix, Enter pressed") << "prefix" << "cell\n" << false << prefix;
+        QTest::newRow("prefix, Tab pressed") << "prefix" << "a\tb" << false << prefix;
+        QTest::newRow("prefix, escape pasted") << "prefix" << "a\x1b" << true << prefix;
+        QTest::newRow("recording name, line break pasted") << "recordName" << "run\n2" << true << name;
+        QTest::newRow("recording name, unit separator pasted") << "recordName" << "\x1f" << true << name;
+    }
+
+    void namesWithControlCharactersAreRefused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(bool, pasted);
+        QFETCH(QString, message);
+        MainWindowHarness h;
+        QVERIFY2(h.configure(), qPrintable(h.errorString()));
+        h.createWindow();
+        bool okEnabled = true;
+        QString warning;
+        openSettings(h, [&](SetDialog* dialog) {
+            dialog->show();
+            QWidget* edit = dialog->findChild<QWidget*>(field);
+            auto* lineEdit = qobject_cast<QLineEdit*>(edit);
+            if (pasted && lineEdit) {
+                lineEdit->insert(typed);
+            } else if (pasted) {
+                qobject_cast<QPlainTextEdit*>(edit)->insertPlainText(typed);
+            } else {
+                for (QChar c : typed) {
+                    if (c == QLatin1Char('\n'))
+                        QTest::keyClick(edit, Qt::Key_Return);
+                    else if (c == QLatin1Char('\t'))
+                        QTest::keyClick(edit, Qt::Key_Tab);
+                    else
+                        QTest::keyClicks(edit, QString(c));
+                }
+            }
+            auto* label = dialog->findChild<QLabel*>(QStringLiteral("nameWarning"));
+            warning = label->isVisibleTo(dialog) ? label->text() : QString();
+            for (QAbstractButton* button : dialog->findChild<QDialogButtonBox*>()->buttons()) {
+                if (dialog->findChild<QDialogButtonBox*>()->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                    okEnabled = button->isEnabled();
+            }
+            const int result = press(dialog, QDialogButtonBox::AcceptRole);
+            dialog->hide();
+            return result;
+        });
+        QVERIFY(!okEnabled);
+        QCOMPARE(warning, message);
+        // OK could not be pressed: nothing was taken or stored.
+        QVERIFY(applicationStore().allKeys().isEmpty());
+        QCOMPARE(shownSettings(h).prefix, QString());
     }
 
     void configReadClamps_data()

@@ -175,7 +175,10 @@ private slots:
         }
         // A stored prefix cannot leave the folder.
         QTest::newRow("prefix with a path") << 4 << 2 << QStringLiteral("../up") << QStringLiteral("___up-0001.png");
-        QTest::newRow("rule outside the list") << 9 << 2 << QStringLiteral("cell") << QStringLiteral("cell-.png");
+        // A stored rule or type outside its list is taken as the default.
+        QTest::newRow("rule outside the list") << 9 << 2 << QStringLiteral("cell") << QStringLiteral("cell-0001.png");
+        QTest::newRow("type outside the list") << 4 << 7 << QString() << QStringLiteral("0001.png");
+        QTest::newRow("both outside the list") << -1 << 4 << QString() << QStringLiteral("0001.png");
     }
 
     void quickSaveNames()
@@ -213,7 +216,7 @@ private slots:
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 1);
     }
 
-    void quickSaveCounterRunsForOneRun()
+    void quickSavesOfTwoRunsKeepEveryFile()
     {
         QTemporaryDir folder;
         MainWindowHarness h;
@@ -225,7 +228,8 @@ private slots:
             QVERIFY(h.stepFrames(Z, 1, 1));
         }
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList({"0001.png", "0002.png"}));
-        const int secondSequence = sequenceOf(QImage(folder.filePath("0002.png")));
+        // A gap left by the user is filled; counting then goes on past the taken numbers.
+        QVERIFY(QFile::rename(folder.filePath("0002.png"), folder.filePath("0003.png")));
 
         h.window()->close();
         h.destroyWindow();
@@ -233,13 +237,80 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return h.cameraLineTexts().contains("Tiny"); }));
         h.clickCamera("Tiny");
         QVERIFY(h.stepFrames(Z, 1, 3));
-        QVERIFY(h.toolAction(2)->isEnabled());
-        h.toolAction(2)->trigger();
-        QVERIFY(h.stepFrames(Z, 1, 1));
-        // The counter starts again and the old file is replaced.
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList({"0001.png", "0002.png"}));
-        QCOMPARE(sequenceOf(QImage(folder.filePath("0001.png"))), 4);
-        QCOMPARE(sequenceOf(QImage(folder.filePath("0002.png"))), secondSequence);
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(h.toolAction(2)->isEnabled());
+            h.toolAction(2)->trigger();
+            QVERIFY(h.stepFrames(Z, 1, 1));
+        }
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
+                 QStringList({"0001.png", "0002.png", "0003.png", "0004.png"}));
+        QCOMPARE(sequenceOf(QImage(folder.filePath("0001.png"))), 2);
+        QCOMPARE(sequenceOf(QImage(folder.filePath("0003.png"))), 3);
+        QCOMPARE(sequenceOf(QImage(folder.filePath("0002.png"))), 4);
+        QCOMPARE(sequenceOf(QImage(folder.filePath("0004.png"))), 5);
+    }
+
+    void dateTimeSavesInOneSecondKeepEveryFile()
+    {
+        QTemporaryDir folder;
+        MainWindowHarness h;
+        {
+            QSettings store = applicationStore();
+            store.setValue("AutoSavePath", folder.path());
+            store.setValue("AutoSaveRules", 2);
+            store.setValue("AutoSavePrefix", "cell");
+        }
+        h.script().now = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
+        QVERIFY(openCamera(h, "Tiny", Z, 1));
+        for (int i = 0; i < 3; ++i) {
+            h.toolAction(2)->trigger();
+            QVERIFY(h.stepFrames(Z, 1, 1));
+        }
+        const QString name = QStringLiteral("cell-24-03-05-14-07-09");
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
+                 QStringList({name + "-2.png", name + "-3.png", name + ".png"}));
+        QCOMPARE(sequenceOf(QImage(folder.filePath(name + ".png"))), 2);
+        QCOMPARE(sequenceOf(QImage(folder.filePath(name + "-2.png"))), 3);
+        QCOMPARE(sequenceOf(QImage(folder.filePath(name + "-3.png"))), 4);
+    }
+
+    void pendingRequestDiesWithItsCamera_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<bool>("still");  // false: a quick save
+        QTest::addColumn<QString>("next");
+        QTest::newRow("quick save, zizozud, then zizozud") << "Tiny" << false << "Zed";
+        QTest::newRow("quick save, kestnam, then zizozud") << "Kes" << false << "Tiny";
+        QTest::newRow("still, kestnam, then kestnam") << "Kes" << true << "Kes";
+    }
+
+    void pendingRequestDiesWithItsCamera()
+    {
+        QFETCH(QString, first);
+        QFETCH(bool, still);
+        QFETCH(QString, next);
+        const auto libOf = [](const QString& camera) { return camera == QLatin1String("Kes") ? K : Z; };
+        const auto indexOf = [](const QString& camera) { return camera == QLatin1String("Tiny") ? 1 : 0; };
+        QTemporaryDir folder;
+        MainWindowHarness h;
+        applicationStore().setValue("AutoSavePath", folder.path());
+        QVERIFY(openCamera(h, first, libOf(first), indexOf(first)));
+        if (still)
+            h.snapButton()->click();
+        else
+            h.toolAction(2)->trigger();
+
+        QVERIFY(h.sdk().plug(libOf(first), indexOf(first), false));
+        QTRY_VERIFY(!h.sdk().isOpen(libOf(first), indexOf(first)));
+        QVERIFY(h.sdk().plug(libOf(first), indexOf(first), true));
+        QTRY_VERIFY(h.cameraLineTexts().contains(next));
+        h.clickCamera(next);
+        QVERIFY(h.sdk().isStreaming(libOf(next), indexOf(next)));
+        QVERIFY(h.stepFrames(libOf(next), indexOf(next), 3));
+
+        QVERIFY(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+        for (int i = 0; i < h.tabs()->count(); ++i)
+            QVERIFY(h.view(i)->IsVideo());
     }
 
     void quickSaveMakesAMissingFolder()
@@ -256,29 +327,15 @@ private slots:
         QCOMPARE(h.statusMessage(), QString());
     }
 
-    void failedQuickSaveIsReported_data()
-    {
-        QTest::addColumn<QString>("folder");  // inside the temporary folder, which holds a file "file"
-        QTest::addColumn<int>("type");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("folder under a file") << "file/sub" << 2 << "0001.png";
-        // A stored type outside the list gives no extension, so no format.
-        QTest::newRow("type outside the list") << "pictures" << 7 << "0001";
-    }
-
     void failedQuickSaveIsReported()
     {
-        QFETCH(QString, folder);
-        QFETCH(int, type);
-        QFETCH(QString, name);
         QTemporaryDir root;
         QFile blocker(root.filePath("file"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        const QString path = root.filePath(folder + '/' + name);
+        const QString path = root.filePath("file/sub/0001.png");
         MainWindowHarness h;
-        applicationStore().setValue("AutoSavePath", root.filePath(folder));
-        applicationStore().setValue("AutoSaveType", type);
+        applicationStore().setValue("AutoSavePath", root.filePath("file/sub"));
         QVERIFY(openCamera(h, "Tiny", Z, 1));
         QVERIFY(h.toolAction(2)->isEnabled());
         h.toolAction(2)->trigger();

@@ -1,6 +1,8 @@
 #include "quicksavename.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -21,6 +23,8 @@ private slots:
     void prefixStaysInFolder();
     void safeText_data();
     void safeText();
+    void freeFilePath_data();
+    void freeFilePath();
     void entries();
 };
 
@@ -113,6 +117,10 @@ void TestQuickSaveName::safeText_data()
     QTest::newRow("dot slash") << "./" << "._";
     QTest::newRow("parent path") << "../up" << "___up";
     QTest::newRow("nul") << QString::fromLatin1("x\0y", 3) << "x_y";
+    QTest::newRow("line breaks") << "a\nb\r\n" << "a_b__";
+    QTest::newRow("tab") << "\ta" << "_a";
+    QTest::newRow("last control character") << "\x1f" << "_";
+    QTest::newRow("space kept") << " " << " ";
     QTest::newRow("non-latin") << QString::fromUtf8("Bild-日本") << QString::fromUtf8("Bild-日本");
 }
 
@@ -124,6 +132,39 @@ void TestQuickSaveName::safeText()
     QCOMPARE(SafeFileNameText(text), safe);
     QCOMPARE(IsSafeFileNameText(text), text == safe);
     QVERIFY(IsSafeFileNameText(SafeFileNameText(text)));
+}
+
+void TestQuickSaveName::freeFilePath_data()
+{
+    QTest::addColumn<QStringList>("existing");  // a name ending in "/" is a folder
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("free") << QStringList() << ".png" << "shot.png";
+    QTest::newRow("taken") << QStringList("shot.png") << ".png" << "shot-2.png";
+    QTest::newRow("two taken") << QStringList({"shot.png", "shot-2.png"}) << ".png" << "shot-3.png";
+    QTest::newRow("only a numbered one taken") << QStringList("shot-2.png") << ".png" << "shot.png";
+    QTest::newRow("other extension") << QStringList("shot.jpg") << ".png" << "shot.png";
+    QTest::newRow("a folder of that name") << QStringList("shot.png/") << ".png" << "shot-2.png";
+    QTest::newRow("no extension") << QStringList("shot") << "" << "shot-2";
+}
+
+void TestQuickSaveName::freeFilePath()
+{
+    QFETCH(QStringList, existing);
+    QFETCH(QString, extension);
+    QFETCH(QString, expected);
+
+    QTemporaryDir folder;
+    for (const QString& name : existing) {
+        if (name.endsWith(QLatin1Char('/'))) {
+            QVERIFY(QDir(folder.path()).mkdir(name));
+        } else {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+    }
+    QCOMPARE(FreeFilePath(folder.path(), QStringLiteral("shot"), extension), folder.filePath(expected));
 }
 
 void TestQuickSaveName::entries()

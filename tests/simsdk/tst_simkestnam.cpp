@@ -123,6 +123,8 @@ private slots:
     void errorsAndUnplugFailCalls();
     void recordingDecodesToTheFramesWritten_data();
     void recordingDecodesToTheFramesWritten();
+    void recordingEndsEarly_data();
+    void recordingEndsEarly();
     void videoWriterWorksWithoutInitOrCamera();
 };
 
@@ -416,6 +418,48 @@ void TstSimKestnam::recordingDecodesToTheFramesWritten()
     QCOMPARE(probe.height, 240);
     for (int i = 0; i < probe.images.size(); ++i)
         QCOMPARE(SimSdkControl::sequenceFromBlocks(probe.images[i]), 3 + i);
+}
+
+void TstSimKestnam::recordingEndsEarly_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("stopSucceeds");
+    // The file keeps what came before the lost frame, but the stop says it is short.
+    QTest::newRow("write fault") << "fault" << false;
+    // The file is on the computer: a camera pulled out can still finish it.
+    QTest::newRow("camera pulled out") << "unplug" << true;
+}
+
+void TstSimKestnam::recordingEndsEarly()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, stopSucceeds);
+    QTemporaryDir dir;
+    const QByteArray path = dir.filePath("rec.mp4").toUtf8();
+    QVERIFY(openStreaming("ki"));
+    auto record = fn<Kestnam_Record_t>("Kestnam_Record");
+    QCOMPARE(record(m_h, path.constData()), 0);
+    QVERIFY(m_sim.step(SimSdkControl::Kestnam, 0, 4));
+    if (how == QLatin1String("fault")) {
+        QVERIFY(m_sim.setFault(SimSdkControl::Kestnam, 0, "recordWriteFails", 1));
+        QVERIFY(m_sim.step(SimSdkControl::Kestnam, 0, 3));
+        QVERIFY(m_sim.setFault(SimSdkControl::Kestnam, 0, "recordWriteFails", 0));
+        QVERIFY(m_sim.step(SimSdkControl::Kestnam, 0, 2));
+    } else {
+        QVERIFY(m_sim.plug(SimSdkControl::Kestnam, 0, false));
+    }
+    QCOMPARE(record(m_h, nullptr) == 0, stopSucceeds);
+
+    const VideoProbeResult probe = probeVideo(QString::fromUtf8(path), true);
+    QVERIFY2(probe.ok, qPrintable(probe.error));
+    QCOMPARE(probe.frames, 4);
+    QCOMPARE(SimSdkControl::sequenceFromBlocks(probe.images.last()), 4);
+    // The failure was reported once; the next recording starts clean.
+    if (how == QLatin1String("fault")) {
+        QCOMPARE(record(m_h, path.constData()), 0);
+        QVERIFY(m_sim.step(SimSdkControl::Kestnam, 0, 1));
+        QCOMPARE(record(m_h, nullptr), 0);
+    }
 }
 
 void TstSimKestnam::videoWriterWorksWithoutInitOrCamera()

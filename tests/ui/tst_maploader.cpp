@@ -107,6 +107,7 @@ const KnownText kKnownTexts[] = {
     {"ids_dscap_internal_previewfail", ""},
     {"ids_error_startrecord_failed", ""},
     {"ids_error_record_failed", ""},
+    {"ids_error_recordwrite_failed", ""},
     {"ids_error_saveimage_failed", ""},
     {"ids_prefix_invalid", ""},
     {"ids_recordname_invalid", ""},
