@@ -7,7 +7,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QDockWidget>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QStatusBar>
