@@ -154,7 +154,9 @@ void MainWindow::ShowLiveTab()
         connect(view, &VideoView::ImageCaptured, this, &MainWindow::OnImageCaptured, Qt::UniqueConnection);
     connect(this, &MainWindow::sendBmpToDisplay, view, &VideoView::OnReceiveImage, Qt::UniqueConnection);
     m_liveView = view;
-    m_tabKind = TAB_VIDEO;
+    // Opened while an image tab is current, the camera's tab waits behind it.
+    if (m_tabWidget->currentWidget() == view)
+        m_tabKind = TAB_VIDEO;
     if (added)
         FitWindow();
 }

@@ -279,6 +279,15 @@ void TestMainWindowCamera::dockStatesWithoutALiveTab()
     QVERIFY(h.stepFrames(K, 0, 1));
     QCOMPARE(h.tabs()->count(), 2);
     QCOMPARE(h.shownImage(1).size(), QSize(5, 3));
+    if (imageTab) {
+        // The image tab stays current and keeps its size in the status bar.
+        QTimer* timer = secondTimer(h.window());
+        QVERIFY(timer);
+        timer->setInterval(1);
+        QSignalSpy ticks(timer, &QTimer::timeout);
+        QVERIFY(ticks.wait());
+        QCOMPARE(h.frameInfoText(), QStringLiteral("3 x 2"));
+    }
 }
 
 void TestMainWindowCamera::panelsForEachCameraKind_data()
