@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDockWidget>
 #include <QCoreApplication>
 #include <QFile>
 #include <QIcon>
