@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDockWidget>
 #include <QCoreApplication>
 #include <QFile>
 #include <QIcon>
@@ -244,8 +243,9 @@ void MainWindow::OnCurrentChangedTabWidget(int index)
 void MainWindow::ShowVideoTab()
 {
     m_tabKind = TAB_VIDEO;
-    m_panelDock->setEnabled(true);
-    m_activeCapturePanel->EnableUI(0, true);
+    EnableDock(true);
+    // A tab left from an earlier camera has nothing to capture or record.
+    m_activeCapturePanel->EnableUI(0, IsCameraOpen());
     m_saveAction->setEnabled(false);
     m_quickSaveAction->setEnabled(true);
     OnShowFrameInfo();
@@ -254,7 +254,7 @@ void MainWindow::ShowVideoTab()
 void MainWindow::ShowImageTab(const QString& imageInfo)
 {
     m_tabKind = TAB_IMAGE;
-    m_panelDock->setEnabled(false);
+    EnableDock(false);
     m_activeCapturePanel->EnableUI(0, false);
     m_saveAction->setEnabled(true);
     m_quickSaveAction->setEnabled(false);

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QMap>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -146,6 +147,9 @@ private:
     void ShowVideoTab();
     void ShowImageTab(const QString& imageInfo);
     void ShowNoTab();
+    // The camera panels of the dock; the camera list stays usable whatever
+    // the current tab.
+    void EnableDock(bool on);
 
     // Stills, quick save and image files
     // Where the next quick save goes; never the path of an existing file.
@@ -206,6 +210,10 @@ private:
     void StartFailed();
     QString VideoTitle() const;
     VideoView* FindVideoTab(const QString& title) const;
+    // Finds the camera's tab by its title, or adds one, and makes it the one
+    // the frames go to.
+    void ShowLiveTab();
+    bool IsCameraOpen() const;
     void CloseDevice();
 
     // Camera events and the frame road
@@ -223,6 +231,8 @@ private:
     static void DfcCaptureCallback(void* context, int a, int b, void* data);
     void CorrectDarkField(unsigned char* frame, long width, long height);
     void DropDfcOfOtherSize(int width, int height);
+    // A capture runs only while its camera is open.
+    void EndDfcCapture();
 
     MainTabWidget* m_tabWidget = nullptr;
     QAction* m_openAction = nullptr;
@@ -286,6 +296,9 @@ private:
 
     // Opening and closing a camera
     OpenCamera m_openCamera{};
+    // The tab of the open camera; null while none is open. Other video tabs
+    // keep the last picture of an earlier camera.
+    QPointer<VideoView> m_liveView;
 
     // Dark-field workflow
     std::unique_ptr<RyDfc> m_dfc;

@@ -20,7 +20,7 @@ void MainWindow::EnumUSBCamList()
     m_zizozudCount = int(std::min<unsigned>(found, ZIZOZUD_MAX_CAMERAS));
     for (int i = 0; i < m_zizozudCount; ++i) {
         const UsbCameraRecord& record = m_zizozudRecords[i];
-        m_camListPanel->addCam(QString::fromLatin1(SdkField(record.displayName, sizeof record.displayName)),
+        m_camListPanel->addCam(QString::fromUtf8(SdkField(record.displayName, sizeof record.displayName)),
                                CAMTYPE_USB, i);
     }
 }
@@ -37,7 +37,7 @@ void MainWindow::EnumCamList(bool withoutKestnam)
 void MainWindow::AddKestnamLine()
 {
     m_camListPanel->addCam(
-        QString::fromLatin1(SdkField(m_kestnamRecord.displayName, sizeof m_kestnamRecord.displayName)),
+        QString::fromUtf8(SdkField(m_kestnamRecord.displayName, sizeof m_kestnamRecord.displayName)),
         CAMTYPE_KESTNAM, 0);
     m_kestnamKind = m_kestnamRecord.kind;
 }
@@ -47,7 +47,13 @@ void MainWindow::OnEnumEventCome()
     if (sdkCall(m_loader->Kestnam_Enum, 0, &m_kestnamRecord) == 0)
         return;
     const QList<RYCamList> lines = m_camListPanel->getCurrentCamList();
-    if (lines.size() == 1 && lines.first().type == CAMTYPE_NODEVICE)
+    const bool listed = std::any_of(lines.begin(), lines.end(),
+                                    [](const RYCamList& line) { return line.type == CAMTYPE_KESTNAM; });
+    // A camera plugged out and back in is reported again: its line is
+    // renewed, not repeated.
+    if (listed)
+        EnumUSBCamList();
+    else if (lines.size() == 1 && lines.first().type == CAMTYPE_NODEVICE)
         m_camListPanel->clearCamList();
     AddKestnamLine();
 }

@@ -11,9 +11,24 @@ void MainWindow::OnClickedDfcCapture()
         m_dfc = std::make_unique<RyDfc>();
         m_dfcSize = QSize(m_frameHeader.width, m_frameHeader.height);
     }
+    if (m_dfc->isCapturing()) {
+        EndDfcCapture();
+        return;
+    }
     if (!m_dfc->initDfc(m_frameHeader.width, m_frameHeader.height, m_dfcPanel->GetCurrentNums(),
                         &MainWindow::DfcCaptureCallback, this))
         m_dfcPanel->SetBtnText(m_lang.value(QStringLiteral("ids_stop")));
+}
+
+void MainWindow::EndDfcCapture()
+{
+    if (!m_dfc || !m_dfc->isCapturing())
+        return;
+    m_dfc->initDfc(m_frameHeader.width, m_frameHeader.height, m_dfcPanel->GetCurrentNums(),
+                   &MainWindow::DfcCaptureCallback, this);
+    // A capture that got no frame ends without a report of its own, and
+    // while the camera closes the report is no longer connected.
+    OnDfcCaptureCallback(0, 0);
 }
 
 void MainWindow::DfcCaptureCallback(void* context, int a, int b, void* data)
@@ -42,7 +57,10 @@ void MainWindow::OnDfcCaptureCallback(int step, int total)
     }
     m_dfcPanel->SetProgressInfo(QStringLiteral(" "));
     m_dfcPanel->SetBtnText(m_lang.value(QStringLiteral("ids_capture")));
-    m_dfcPanel->SetCheckBoxEnabled(m_dfc && m_dfc->isDfcReady());
+    const bool ready = m_dfc && m_dfc->isDfcReady();
+    if (!ready)
+        m_dfcPanel->SetCheckBoxChecked(false);
+    m_dfcPanel->SetCheckBoxEnabled(ready);
 }
 
 void MainWindow::OnDfcEnabled(bool status)
@@ -61,6 +79,7 @@ void MainWindow::DropDfcOfOtherSize(int width, int height)
 {
     if (!m_dfc || m_dfcSize == QSize(width, height))
         return;
+    EndDfcCapture();
     // Unchecked first, while the engine still exists for the box's report.
     m_dfcPanel->SetCheckBoxChecked(false);
     m_dfcPanel->SetCheckBoxEnabled(false);

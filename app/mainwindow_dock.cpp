@@ -3,6 +3,7 @@
 #include "rycamlistpanel.h"
 #include "rycapturepanel.h"
 #include "rydfcpanel.h"
+#include "rypanel.h"
 #include "ryframepanel.h"
 
 #include <QDockWidget>
@@ -125,6 +126,16 @@ void MainWindow::EnablePanel(bool on)
     m_activeCapturePanel->EnableUI(2, on);
     m_framePanel->EnableFrameSpeed(on);
     m_dfcPanel->EnableDfc(on);
+}
+
+void MainWindow::EnableDock(bool on)
+{
+    const QList<RyPanel*> panels =
+        m_panelScrollArea->widget()->findChildren<RyPanel*>(QString(), Qt::FindDirectChildrenOnly);
+    for (RyPanel* panel : panels) {
+        if (panel != m_camListPanel)
+            panel->setEnabled(on);
+    }
 }
 
 void MainWindow::ConnectSignals()

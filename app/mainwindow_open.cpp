@@ -52,23 +52,16 @@ bool MainWindow::OpenZizozud()
     sdkCall(m_loader->Zizozud_put_Option, -1, m_zizozud, unsigned(ZIZOZUD_OPTION_BYTEORDER), 1);
     int width = 0, height = 0;
     sdkCall(m_loader->Zizozud_get_Size, -1, m_zizozud, &width, &height);
+    // Queued also when the SDK reports from inside the start call: the
+    // opening finishes before any event is handled.
     if (!StartStream(width, height, [this] {
             connect(this, QOverload<uint>::of(&MainWindow::eventOccurred), this,
-                    QOverload<uint>::of(&MainWindow::OnEventCome));
+                    QOverload<uint>::of(&MainWindow::OnEventCome), Qt::QueuedConnection);
             return sdkCall(m_loader->Zizozud_StartPullModeWithCallback, -1, m_zizozud,
                            &MainWindow::ZizoZudCallback, static_cast<void*>(this));
         }))
         return false;
-
-    const QString title = VideoTitle();
-    if (!FindVideoTab(title)) {
-        auto* view = new VideoView(m_lang, true, false, nullptr);
-        connect(view, &VideoView::Close, this, &MainWindow::OnTabClose);
-        connect(this, &MainWindow::sendBmpToDisplay, view, &VideoView::OnReceiveImage);
-        m_tabWidget->addTab(view, title);
-        FitWindow();
-    }
-    m_tabKind = TAB_VIDEO;
+    ShowLiveTab();
     return true;
 }
 
@@ -86,21 +79,12 @@ bool MainWindow::OpenKestnam()
     sdkCall(m_loader->Kestnam_get_Size, -1, m_kestnam, &width, &height);
     if (!StartStream(width, height, [this] {
             connect(this, QOverload<uint, uint>::of(&MainWindow::eventOccurred), this,
-                    QOverload<uint, uint>::of(&MainWindow::OnEventCome));
+                    QOverload<uint, uint>::of(&MainWindow::OnEventCome), Qt::QueuedConnection);
             return sdkCall(m_loader->Kestnam_StartPullModeWithCallback, -1, m_kestnam,
                            &MainWindow::KestNamCallback, static_cast<void*>(this));
         }))
         return false;
-
-    // Every opening of a Kestnam camera gets a tab of its own.
-    const QString title = VideoTitle();
-    auto* view = new VideoView(m_lang, true, false, nullptr);
-    connect(this, &MainWindow::sendBmpToDisplay, view, &VideoView::OnReceiveImage);
-    connect(view, &VideoView::Close, this, &MainWindow::OnTabClose);
-    connect(view, &VideoView::ImageCaptured, this, &MainWindow::OnImageCaptured);
-    m_tabWidget->addTab(view, title);
-    m_tabKind = TAB_VIDEO;
-    FitWindow();
+    ShowLiveTab();
     return true;
 }
 
@@ -156,9 +140,40 @@ VideoView* MainWindow::FindVideoTab(const QString& title) const
     return nullptr;
 }
 
+void MainWindow::ShowLiveTab()
+{
+    const QString title = VideoTitle();
+    VideoView* view = FindVideoTab(title);
+    const bool added = !view;
+    if (added) {
+        view = new VideoView(m_lang, true, false, nullptr);
+        connect(view, &VideoView::Close, this, &MainWindow::OnTabClose);
+        m_tabWidget->addTab(view, title);
+    }
+    if (m_kestnam)
+        connect(view, &VideoView::ImageCaptured, this, &MainWindow::OnImageCaptured, Qt::UniqueConnection);
+    connect(this, &MainWindow::sendBmpToDisplay, view, &VideoView::OnReceiveImage, Qt::UniqueConnection);
+    m_liveView = view;
+    // Opened while an image tab is current, the camera's tab waits behind it.
+    if (m_tabWidget->currentWidget() == view)
+        m_tabKind = TAB_VIDEO;
+    if (added)
+        FitWindow();
+}
+
+bool MainWindow::IsCameraOpen() const
+{
+    return m_zizozud || m_kestnam;
+}
+
 void MainWindow::CloseDevice()
 {
     DisConnectSignals();
+    EndDfcCapture();
+    // The tab keeps its last picture; the next camera's frames are not its.
+    if (m_liveView)
+        disconnect(this, &MainWindow::sendBmpToDisplay, m_liveView, &VideoView::OnReceiveImage);
+    m_liveView = nullptr;
     if (m_zizozud) {
         sdkCall(m_loader->Zizozud_Close, m_zizozud);
         m_zizozud = nullptr;

@@ -7,7 +7,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QDockWidget>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QStatusBar>
@@ -124,11 +123,15 @@ void MainWindow::OnImageCaptured(QImage img)
 void MainWindow::OnTabClose(bool video, bool saved, QImage& image)
 {
     if (video) {
-        if (m_recording) {
-            emit stopRecordVideo();
-            m_recording = false;
+        // A tab left from an earlier camera goes alone.
+        if (sender() == m_liveView.data()) {
+            if (m_recording) {
+                emit stopRecordVideo();
+                m_recording = false;
+            }
+            CloseDevice();
+            EnablePanel(false);
         }
-        CloseDevice();
     } else if (!saved) {
         OfferToSave(image);
     }
@@ -169,7 +172,7 @@ void MainWindow::AfterTabClosed()
         m_activeCapturePanel->EnableUI(1, false);
         m_saveAction->setEnabled(false);
         m_quickSaveAction->setEnabled(false);
-        m_panelDock->setEnabled(true);
+        EnableDock(true);
         EnumCamList(false);
     }
     if (m_tabWidget->count() == 0) {

@@ -93,7 +93,7 @@ bool RyDfc::initDfc(long frameWidth, long frameHeight, int frames, DfcCallback n
 {
     callback = notify;
     context = notifyContext;
-    if (IsCapturing()) {
+    if (isCapturing()) {
         FinishDfcSum();
         return true;
     }
@@ -120,7 +120,7 @@ bool RyDfc::initDfc(long frameWidth, long frameHeight, int frames, DfcCallback n
 
 bool RyDfc::dfcRender(const unsigned char* frame, long frameWidth, long frameHeight)
 {
-    if (!IsCapturing() || !frame || !HasSize(frameWidth, frameHeight))
+    if (!isCapturing() || !frame || !HasSize(frameWidth, frameHeight))
         return true;
 
     const long rowBytes = 3 * width;
@@ -175,7 +175,7 @@ const std::vector<long>& RyDfc::deadPixels() const
     return deadList;
 }
 
-bool RyDfc::IsCapturing() const
+bool RyDfc::isCapturing() const
 {
     return sums != nullptr;
 }
@@ -208,8 +208,10 @@ void RyDfc::FinishDfcSum()
             deadList.clear();
             CalcDeadPixel();
         }
-        sums.reset();
     }
+    // Also a capture stopped before its first frame ends here: a later frame
+    // alone would make a dark field nobody asked for.
+    sums.reset();
     target = 0;
     count = 0;
     // Last: the receiver may replace the dark frame through setDfcData.

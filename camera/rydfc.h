@@ -39,6 +39,8 @@ public:
     bool dfcRender(const unsigned char* frame, long width, long height);
     void dfc(unsigned char* frame, long width, long height);
     bool isDfcReady() const;
+    // Frames are being summed.
+    bool isCapturing() const;
     void enableDfc(bool enable);
     // Takes ownership of a packed dark frame from malloc() and searches its
     // dead pixels; a frame of another size is freed unused.
@@ -48,7 +50,6 @@ public:
     const std::vector<long>& deadPixels() const;
 
 private:
-    bool IsCapturing() const;
     bool HasSize(long frameWidth, long frameHeight) const;
     long RowStride() const;
     size_t PlaneBytes() const;

@@ -14,7 +14,7 @@
 //                    "lensCap": false, "hotPixels": [[x, y], ...],
 //                    "sceneTemperature": 5500, "sceneTint": 1000,
 //                    "faults": {"openFails": false, "startFails": false, "pullFails": false,
-//                               "errorAfter": 0, "removalAfter": 0} } ],
+//                               "errorAfter": 0, "removalAfter": 0, "eventInStart": 0} } ],
 //     "kestnam": [ { the same keys but "model", plus "kind": "I" (a character or a number),
 //                    "width": 1280, "height": 960, "sensorWidth": 2560, "sensorHeight": 1920,
 //                    "fourcc": "H264" | "MJPG" | 0x34363248 | "fail", "echo": false,
@@ -53,6 +53,8 @@ int SimZ_Plug(int camera, int plugged);
 // The next `count` calls of the entry named (e.g. "Zizozud_put_eSize") fail; 0 disarms.
 int SimZ_FailNext(const char* entry, int count);
 // Sets "openFails", "startFails", "pullFails" (0/1) or arms "errorAfter", "removalAfter" (frames; 0 off).
+// "eventInStart" (an event code; 0 off): every later stream start fires that event through the
+// camera's callback on the calling thread, inside the start call and before any frame (Kestnam: param 0).
 // libvevovadu also has "recordWriteFails" (0/1, an open camera only): while on, the camera's own
 // recording cannot write a frame; the first such frame ends its file, which keeps the frames before,
 // and the stop (Kestnam_Record with null) then fails.

@@ -22,6 +22,9 @@ struct SimFaults {
     bool pullFails = false;
     int errorAfter = 0;    // frames after each start; 0 never
     int removalAfter = 0;  // likewise
+    // Fired on the caller's thread inside every stream start, before any
+    // frame; 0 never. Some SDKs report an early failure this way.
+    unsigned eventInStart = 0;
 };
 
 struct SimCameraConfig {

@@ -168,6 +168,8 @@ int SimLibrary::setFault(int camera, const std::string& fault, int value)
         d.open->stream().armRemoval(value);
     else if (fault == "removalAfter")
         f.removalAfter = value;
+    else if (fault == "eventInStart")
+        f.eventInStart = unsigned(value);
     else if (!d.open || !d.open->setFault(fault, value))
         return -1;
     return 0;

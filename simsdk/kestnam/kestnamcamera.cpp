@@ -108,6 +108,8 @@ int KestnamCamera::start(KestNamCallback callback, void* ctx, bool stepMode)
     const ImageParams p = stream().params();
     m_seenTime = p.exposureMicros;
     m_seenGain = p.gainPercent;
+    if (m_config.faults.eventInStart)
+        fire(m_config.faults.eventInStart, 0);
     stream().start([this](const SimStream::FrameInfo& info) { onFrame(info); }, m_fps, stepMode);
     return 0;
 }

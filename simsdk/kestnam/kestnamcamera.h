@@ -23,6 +23,7 @@ public:
     const SimKestnamConfig& config() const { return m_config; }
 
     // 0 on success, -1 on failure.
+    // The configured eventInStart (0: none) is fired on the calling thread before the first frame.
     int start(KestNamCallback callback, void* ctx, bool stepMode);
     int stop();
     int pull(void* buffer, int bits, unsigned* width, unsigned* height) const;

@@ -95,7 +95,9 @@ SIM_EXPORT unsigned Zizozud_Enum(UsbCameraRecord records[ZIZOZUD_MAX_CAMERAS])
 SIM_EXPORT int Zizozud_StartPullModeWithCallback(ZizozudT* h, ZizoZudCallback cb, void* ctx)
 {
     return onCamera("Zizozud_StartPullModeWithCallback", h, SimArgs::text(reinterpret_cast<void*>(cb), ctx),
-                    [&](ZizozudCamera& c) { return c.start(cb, ctx, lib().startFails(c), lib().stepMode()); });
+                    [&](ZizozudCamera& c) {
+                        return c.start(cb, ctx, lib().startFails(c), lib().stepMode(), lib().eventInStart(c));
+                    });
 }
 
 SIM_EXPORT int Zizozud_PullImage(ZizozudT* h, void* buffer, int bits, unsigned* width, unsigned* height)

@@ -49,7 +49,8 @@ void ZizozudCamera::resetRects()
     stream().setMeteringRect(r.left, r.top, r.right, r.bottom);
 }
 
-int ZizozudCamera::start(ZizoZudCallback callback, void* ctx, bool startFails, bool stepMode)
+int ZizozudCamera::start(ZizoZudCallback callback, void* ctx, bool startFails, bool stepMode,
+                         unsigned eventInStart)
 {
     if (!alive() || startFails || m_model.model.previewCount == 0 || stream().streaming())
         return -1;
@@ -58,6 +59,8 @@ int ZizozudCamera::start(ZizoZudCallback callback, void* ctx, bool startFails, b
         m_callback = callback;
         m_ctx = ctx;
     }
+    if (eventInStart)
+        fire(eventInStart);
     stream().start([this](const SimStream::FrameInfo& info) { onFrame(info); }, frameRate(), stepMode);
     return 0;
 }

@@ -24,7 +24,8 @@ public:
     const SimExposureRange& exposureRange() const { return m_exposure; }
 
     // 0 on success, -1 on failure, for every call below.
-    int start(ZizoZudCallback callback, void* ctx, bool startFails, bool stepMode);
+    // eventInStart (0: none) is fired on the calling thread before the first frame.
+    int start(ZizoZudCallback callback, void* ctx, bool startFails, bool stepMode, unsigned eventInStart);
     int stop();
     int pull(void* buffer, int bits, unsigned* width, unsigned* height, bool pullFails) const;
     int pullStill(void* buffer, int bits, unsigned* width, unsigned* height) const;

@@ -87,6 +87,11 @@ bool ZizozudLibrary::pullFails(const ZizozudCamera& camera) const
     return config(camera.device())->faults.pullFails;
 }
 
+unsigned ZizozudLibrary::eventInStart(const ZizozudCamera& camera) const
+{
+    return config(camera.device())->faults.eventInStart;
+}
+
 int ZizozudLibrary::setHotPlug(ZizozudHotplugCallback callback, void* ctx)
 {
     std::lock_guard<std::mutex> lock(m_hotPlugMutex);

@@ -17,6 +17,7 @@ public:
     ZizozudCamera* camera(const ZizozudT* handle) const { return find<ZizozudCamera>(handle); }
     bool startFails(const ZizozudCamera& camera) const;
     bool pullFails(const ZizozudCamera& camera) const;
+    unsigned eventInStart(const ZizozudCamera& camera) const;
     int setHotPlug(ZizozudHotplugCallback callback, void* ctx);
 
 protected:

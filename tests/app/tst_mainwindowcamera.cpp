@@ -2,16 +2,19 @@
 #include "mainwindow.h"
 #include "mainwindowharness.h"
 #include "maploader.h"
+#include "rycamlistpanel.h"
 #include "rycapturepanel.h"
 #include "rydfcpanel.h"
 #include "ryframepanel.h"
 #include "videoview.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -125,7 +128,11 @@ private slots:
     // Camera list and dock
     void startUpListsZizozudCamerasThenTheKestnamReport();
     void noDeviceLineIsInertAndGivesWayToACamera();
-    void repeatedReportsAppendAndARebuildLeavesOne();
+    void eachPresentCameraIsListedOnce();
+    void namesReadAsUtf8InListAndTitle_data();
+    void namesReadAsUtf8InListAndTitle();
+    void dockStatesWithoutALiveTab_data();
+    void dockStatesWithoutALiveTab();
     void panelsForEachCameraKind_data();
     void panelsForEachCameraKind();
     void clicksWhileACameraIsOpenChangeNothing();
@@ -137,13 +144,15 @@ private slots:
     void colourOrderIsRgbForBothKinds_data();
     void colourOrderIsRgbForBothKinds();
     void reopeningZizozudReusesItsTab();
-    void kestnamGetsANewTabEachTimeWithSwappedFrames();
+    void kestnamReopenedReusesItsTabWithSwappedFrames();
     void failedOpenLeavesNoTabAndTheListUsable();
     void failedStartOrRefusedSizeShowsTheMessage_data();
     void failedStartOrRefusedSizeShowsTheMessage();
     void removalAndErrorCloseAndKeepTheTab_data();
     void removalAndErrorCloseAndKeepTheTab();
     void eventsQueuedBeforeClosingAreDropped();
+    void eventFiredInsideTheStartCallWaitsForTheOpening_data();
+    void eventFiredInsideTheStartCallWaitsForTheOpening();
     void destroyingTheWindowClosesTheCamera();
 
     // Frame information
@@ -176,25 +185,109 @@ void TestMainWindowCamera::noDeviceLineIsInertAndGivesWayToACamera()
     QTRY_COMPARE(h.cameraLineTexts(), QStringList({"Kes"}));
 }
 
-void TestMainWindowCamera::repeatedReportsAppendAndARebuildLeavesOne()
+void TestMainWindowCamera::eachPresentCameraIsListedOnce()
 {
     MainWindowHarness h;
     QVERIFY(h.configure(kScenario));
     h.createWindow();
     QTRY_COMPARE(h.cameraLineTexts(), QStringList({"Zed", "Tiny", "Kes"}));
 
-    // Every report that finds the camera adds a line.
     emit h.window()->enumeventOccurred();
     emit h.window()->enumeventOccurred();
-    QCOMPARE(h.cameraLineTexts(), QStringList({"Zed", "Tiny", "Kes", "Kes", "Kes"}));
-
-    emit h.window()->eventHotPlug();
     QCOMPARE(h.cameraLineTexts(), QStringList({"Zed", "Tiny", "Kes"}));
+
+    // Plugged out and back in, the camera is reported again.
+    QVERIFY(h.sdk().plug(K, 0, false));
+    QVERIFY(h.sdk().plug(K, 0, true));
+    QCoreApplication::processEvents();
+    QCOMPARE(h.cameraLineTexts(), QStringList({"Zed", "Tiny", "Kes"}));
+    QVERIFY(h.clickCamera("Kes"));
+    QVERIFY(h.sdk().isStreaming(K, 0));
 
     // A rebuild after a camera went away lists only what is there.
     QVERIFY(h.sdk().plug(Z, 0, false));
     emit h.window()->eventHotPlug();
     QCOMPARE(h.cameraLineTexts(), QStringList({"Tiny", "Kes"}));
+}
+
+void TestMainWindowCamera::namesReadAsUtf8InListAndTitle_data()
+{
+    QTest::addColumn<int>("lib");
+    QTest::newRow("Zizozud") << int(Z);
+    QTest::newRow("Kestnam") << int(K);
+}
+
+void TestMainWindowCamera::namesReadAsUtf8InListAndTitle()
+{
+    QFETCH(int, lib);
+    const QString name = QStringLiteral("Caf\u00e9 \u6e2c");
+    const QString scenario = QStringLiteral(R"({"zizozud": [%1], "kestnam": [%2]})")
+                                 .arg(lib == Z ? QStringLiteral(R"({"name": "%1", "model": "Z-Tiny"})").arg(name)
+                                               : QString(),
+                                      lib == K ? QStringLiteral(R"({"name": "%1", "width": 5, "height": 3})").arg(name)
+                                               : QString());
+    MainWindowHarness h;
+    QVERIFY(openCamera(h, name, SimSdkControl::Library(lib), 0, scenario));
+    QCOMPARE(h.cameraLineTexts(), QStringList(name));
+    QCOMPARE(h.tabTitles(), QStringList(videoTitle(name)));
+}
+
+void TestMainWindowCamera::dockStatesWithoutALiveTab_data()
+{
+    QTest::addColumn<bool>("imageTab");
+    QTest::newRow("only an image tab") << true;
+    QTest::newRow("a video tab left from a removed camera") << false;
+}
+
+void TestMainWindowCamera::dockStatesWithoutALiveTab()
+{
+    QFETCH(bool, imageTab);
+    MainWindowHarness h;
+    QVERIFY(h.configure(kScenario));
+    h.createWindow();
+    QTRY_VERIFY(h.cameraLineTexts().contains("Kes"));
+    if (imageTab) {
+        QTemporaryDir folder;
+        const QString file = folder.filePath("still.png");
+        QVERIFY(QImage(3, 2, QImage::Format_RGB888).save(file));
+        h.script().openFileNames.enqueue(file);
+        h.toolAction(0)->trigger();
+        QCOMPARE(h.tabs()->count(), 1);
+    } else {
+        // The removed camera's tab is current when the second camera's tab closes.
+        QVERIFY(h.clickCamera("Zed"));
+        QVERIFY(h.sdk().plug(Z, 0, false));
+        QTRY_VERIFY(!h.sdk().isOpen(Z, 0));
+        QVERIFY(h.clickCamera("Tiny"));
+        QVERIFY(h.sdk().isStreaming(Z, 1));
+        QCOMPARE(h.tabs()->count(), 2);
+        h.tabs()->setCurrentIndex(1);
+        QVERIFY(h.closeTab(1));
+        QCOMPARE(h.tabTitles(), QStringList({videoTitle("Zed")}));
+        QVERIFY(!h.sdk().isOpen(Z, 1));
+    }
+
+    auto* camList = h.window()->findChild<RyCamListPanel*>();
+    QVERIFY(camList->isEnabled());
+    QVERIFY(!h.snapButton()->isEnabled());
+    QVERIFY(!h.recordButton()->isEnabled());
+    QVERIFY(!h.window()->findChild<RyFramePanel*>()->findChild<QSlider*>()->isEnabled());
+    QVERIFY(!dfcButton(h.window())->isEnabled());
+
+    QVERIFY(h.clickCamera("Kes"));
+    QVERIFY(h.sdk().isStreaming(K, 0));
+    QVERIFY(h.stepFrames(K, 0, 1));
+    QCOMPARE(h.tabs()->count(), 2);
+    QCOMPARE(h.shownImage(1).size(), QSize(5, 3));
+    if (imageTab) {
+        // The image tab stays current and keeps its size in the status bar.
+        QTimer* timer = secondTimer(h.window());
+        QVERIFY(timer);
+        timer->setInterval(1);
+        QSignalSpy ticks(timer, &QTimer::timeout);
+        QVERIFY(ticks.wait());
+        QCOMPARE(h.frameInfoText(), QStringLiteral("3 x 2"));
+    }
 }
 
 void TestMainWindowCamera::panelsForEachCameraKind_data()
@@ -385,7 +478,7 @@ void TestMainWindowCamera::reopeningZizozudReusesItsTab()
              1u);
 }
 
-void TestMainWindowCamera::kestnamGetsANewTabEachTimeWithSwappedFrames()
+void TestMainWindowCamera::kestnamReopenedReusesItsTabWithSwappedFrames()
 {
     MainWindowHarness h;
     QVERIFY(openCamera(h, "Kes", K, 0));
@@ -401,7 +494,6 @@ void TestMainWindowCamera::kestnamGetsANewTabEachTimeWithSwappedFrames()
     QVERIFY(h.closeTab(0));
     QVERIFY(h.clickCamera("Kes"));
     QVERIFY(h.sdk().isStreaming(K, 0));
-    // A tab left from the first opening does not stop a second.
     emit h.window()->imageCaptured(QImage(2, 2, QImage::Format_RGB888));
     QVERIFY(h.sdk().plug(K, 0, false));
     QTRY_VERIFY(!h.sdk().isOpen(K, 0));
@@ -409,12 +501,14 @@ void TestMainWindowCamera::kestnamGetsANewTabEachTimeWithSwappedFrames()
     QTRY_VERIFY(h.cameraLineTexts().contains("Kes"));
     QVERIFY(h.clickCamera("Kes"));
     QVERIFY(h.sdk().isStreaming(K, 0));
-    QCOMPARE(h.tabTitles(), QStringList({videoTitle("Kes"), "1", videoTitle("Kes")}));
+    QCOMPARE(h.tabTitles(), QStringList({videoTitle("Kes"), "1"}));
 
-    // Both video tabs show the live frames.
+    // The reused tab shows the new stream, each frame once.
+    FrameTap again(h.window());
     QVERIFY(h.stepFrames(K, 0, 1));
-    QCOMPARE(h.shownImage(0).size(), QSize(5, 3));
-    QCOMPARE(h.shownImage(2), h.shownImage(0));
+    QCOMPARE(again.count, 1);
+    QCOMPARE(SimSdkControl::sequenceOf(h.shownImage(0).convertToFormat(QImage::Format_RGB888).constScanLine(0)),
+             1u);
 }
 
 void TestMainWindowCamera::failedOpenLeavesNoTabAndTheListUsable()
@@ -506,6 +600,57 @@ void TestMainWindowCamera::eventsQueuedBeforeClosingAreDropped()
     QVERIFY(h.closeTab(0));
     QCoreApplication::processEvents();
     QCOMPARE(h.sdk().calls("Zizozud_PullImage").size(), pulls);
+}
+
+void TestMainWindowCamera::eventFiredInsideTheStartCallWaitsForTheOpening_data()
+{
+    QTest::addColumn<int>("lib");
+    QTest::addColumn<QString>("camera");
+    QTest::addColumn<uint>("event");
+    QTest::addColumn<QString>("textId");
+    QTest::newRow("Zizozud removed") << int(Z) << "Tiny" << uint(ZIZOZUD_EVENT_DISCONNECTED)
+                                     << "ids_dscap_internal_surpriseremoval";
+    QTest::newRow("Zizozud error") << int(Z) << "Tiny" << uint(ZIZOZUD_EVENT_ERROR) << "ids_dscap_internal_previewfail";
+    QTest::newRow("Kestnam error") << int(K) << "Kes" << uint(KESTNAM_EVENT_ERROR) << "ids_dscap_internal_previewfail";
+}
+
+void TestMainWindowCamera::eventFiredInsideTheStartCallWaitsForTheOpening()
+{
+    QFETCH(int, lib);
+    QFETCH(QString, camera);
+    QFETCH(uint, event);
+    QFETCH(QString, textId);
+    const auto library = SimSdkControl::Library(lib);
+    const int index = library == Z ? 1 : 0;
+
+    MainWindowHarness h;
+    QVERIFY(h.configure(kScenario));
+    QVERIFY(h.sdk().setEventInStart(library, index, event));
+    h.createWindow();
+    QTRY_VERIFY(h.cameraLineTexts().contains(camera));
+    QSignalSpy fired(h.window(), QOverload<uint>::of(&MainWindow::eventOccurred));
+    QSignalSpy firedKestnam(h.window(), QOverload<uint, uint>::of(&MainWindow::eventOccurred));
+    // Straight to the window, so that nothing handles queued events before the checks.
+    const RYCamList line{library == Z ? CAMTYPE_USB : CAMTYPE_KESTNAM, camera, index};
+    emit h.window()->findChild<RyCamListPanel*>()->camClicked(line);
+
+    // The opening is whole before the event is handled.
+    QCOMPARE(fired.size() + firedKestnam.size(), 1);
+    QVERIFY(h.script().boxes.isEmpty());
+    QVERIFY(h.sdk().isStreaming(library, index));
+    QCOMPARE(h.tabTitles(), QStringList(videoTitle(camera)));
+    QVERIFY(secondTimer(h.window()));
+
+    QTRY_VERIFY(!h.sdk().isOpen(library, index));
+    QCOMPARE(h.script().criticalTexts(), QStringList({text(qPrintable(textId))}));
+    QVERIFY(!secondTimer(h.window()));
+    QCOMPARE(h.tabs()->count(), 1);
+
+    QVERIFY(h.sdk().setEventInStart(library, index, 0));
+    QVERIFY(h.clickCamera(camera));
+    QVERIFY(h.sdk().isStreaming(library, index));
+    QVERIFY(h.stepFrames(library, index, 1));
+    QVERIFY(!h.shownImage(0).isNull());
 }
 
 void TestMainWindowCamera::destroyingTheWindowClosesTheCamera()

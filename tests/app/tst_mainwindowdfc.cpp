@@ -16,12 +16,13 @@
 namespace {
 
 const SimSdkControl::Library Z = SimSdkControl::Zizozud;
+const SimSdkControl::Library K = SimSdkControl::Kestnam;
 
 // A covered lens on a 5 x 4 sensor with one hot pixel inside the frame.
 const QString kScenario = QStringLiteral(
     R"({"zizozud": [{"name": "Tiny", "model": "Z-Tiny", "lensCap": true, "hotPixels": [[2, 1]]},
                     {"name": "Zed", "model": "Z-HD"}],
-        "kestnam": []})");
+        "kestnam": [{"name": "Kes", "width": 5, "height": 4}]})");
 const int kHotX = 2, kHotY = 1;
 const int kStride = 16;
 
@@ -94,6 +95,8 @@ private slots:
     void captureShowsProgressThenCorrects();
     void secondClickEndsWithTheAverageSoFar();
     void aCameraOfAnotherSizeDropsTheDarkField();
+    void captureEndsWithItsCamera_data();
+    void captureEndsWithItsCamera();
 };
 
 void TestMainWindowDfc::captureShowsProgressThenCorrects()
@@ -154,7 +157,7 @@ void TestMainWindowDfc::secondClickEndsWithTheAverageSoFar()
     // The camera hands out its last frame again: the fourth, now corrected.
     dfc.enable->setChecked(true);
     emit h.window()->eventOccurred(ZIZOZUD_EVENT_IMAGE);
-    QCOMPARE(log.frames.size(), size_t(5));
+    QTRY_COMPARE(log.frames.size(), size_t(5));
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 5; ++x) {
             if (x == kHotX && y == kHotY)
@@ -196,6 +199,85 @@ void TestMainWindowDfc::aCameraOfAnotherSizeDropsTheDarkField()
     // Its frames reach the view untouched by an engine of the old size.
     QVERIFY(h.stepFrames(Z, 1, 1));
     QCOMPARE(h.shownImage(0).size(), QSize(1920, 1080));
+}
+
+void TestMainWindowDfc::captureEndsWithItsCamera_data()
+{
+    QTest::addColumn<QString>("camera");
+    QTest::addColumn<bool>("earlierDarkField");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<bool>("darkFieldLeft");
+
+    QTest::newRow("Zizozud stopped before its first frame") << "Tiny" << false << 0 << "stop" << false;
+    QTest::newRow("Zizozud stopped before its first frame, earlier dark field")
+        << "Tiny" << true << 0 << "stop" << true;
+    QTest::newRow("Zizozud tab closed during the capture") << "Tiny" << false << 3 << "close tab" << true;
+    QTest::newRow("Zizozud removed before its first frame") << "Tiny" << false << 0 << "removal" << false;
+    QTest::newRow("Zizozud removed, then a camera of another size")
+        << "Tiny" << true << 3 << "other size" << false;
+    QTest::newRow("Kestnam stopped") << "Kes" << false << 2 << "stop" << false;
+    QTest::newRow("Kestnam tab closed") << "Kes" << false << 2 << "close tab" << false;
+}
+
+void TestMainWindowDfc::captureEndsWithItsCamera()
+{
+    QFETCH(QString, camera);
+    QFETCH(bool, earlierDarkField);
+    QFETCH(int, frames);
+    QFETCH(QString, ending);
+    QFETCH(bool, darkFieldLeft);
+    const SimSdkControl::Library lib = camera == "Kes" ? K : Z;
+
+    MainWindowHarness h;
+    QVERIFY(h.configure(kScenario));
+    h.createWindow();
+    QVERIFY(openCamera(h, camera));
+    DfcControls dfc(h.window());
+    if (earlierDarkField) {
+        dfc.frames->setValue(2);
+        dfc.button->click();
+        QVERIFY(h.stepFrames(lib, 0, 2));
+        QVERIFY(dfc.enable->isEnabled());
+        dfc.enable->setChecked(true);
+    }
+    dfc.frames->setValue(10);
+    dfc.button->click();
+    QCOMPARE(dfc.button->text(), text("ids_stop"));
+    QVERIFY(h.stepFrames(lib, 0, frames));
+
+    if (ending == "stop") {
+        dfc.button->click();
+    } else if (ending == "close tab") {
+        QVERIFY(h.closeTab(0));
+    } else {
+        QVERIFY(h.sdk().plug(lib, 0, false));
+        QTRY_VERIFY(!h.sdk().isOpen(lib, 0));
+    }
+    // Button, progress, enable box: the look of an ended capture.
+    auto look = [&] {
+        return QStringList{dfc.button->text(), dfc.progress(), dfc.enable->isEnabled() ? "enabled" : "disabled",
+                           dfc.enable->isChecked() ? "checked" : "unchecked"};
+    };
+    const QStringList ended{text("ids_capture"), " ", darkFieldLeft ? "enabled" : "disabled",
+                            darkFieldLeft && earlierDarkField ? "checked" : "unchecked"};
+
+    int index = 0;
+    if (ending == "other size") {
+        QVERIFY(openCamera(h, "Zed"));
+        index = 1;
+    } else {
+        QCOMPARE(look(), ended);
+        if (ending != "stop") {
+            // The next session of the same camera adds nothing to the ended capture.
+            QVERIFY(h.sdk().plug(lib, 0, true));
+            emit h.window()->eventHotPlug();
+            QVERIFY(openCamera(h, camera));
+        }
+    }
+    QCOMPARE(look(), ended);
+    QVERIFY(h.stepFrames(lib, index, 3));
+    QCOMPARE(look(), ended);
 }
 
 QTEST_MAIN(TestMainWindowDfc)

@@ -533,6 +533,36 @@ private slots:
         QCOMPARE(sequencesIn(m_movies.filePath("20260102030405.mp4")), range(2, 3));
         QVERIFY(h.script().boxes.isEmpty());
     }
+
+    void tabOfARemovedCameraLeavesTheNextOneAlone()
+    {
+        applicationStore().setValue("RecordPath", m_movies.path());
+        MainWindowHarness h;
+        QVERIFY(h.configure(R"({"zizozud": [{"name": "Old", "model": "Z-HD"}, {"name": "New", "model": "Z-Multi"}],
+                                "kestnam": []})"));
+        h.createWindow();
+        QVERIFY(h.clickCamera("Old"));
+        QVERIFY(h.stepFrames(Z, 0, 2));
+        QVERIFY(h.sdk().plug(Z, 0, false));
+        QTRY_VERIFY(!h.sdk().isOpen(Z, 0));
+        const QImage last = h.shownImage(0).copy();
+
+        QVERIFY(h.clickCamera("New"));
+        QVERIFY(h.sdk().isStreaming(Z, 1));
+        h.recordButton()->click();
+        QVERIFY(h.stepFrames(Z, 1, 3));
+        QCOMPARE(h.tabTitles().size(), 2);
+        QCOMPARE(h.shownImage(0), last);
+        QCOMPARE(h.shownImage(1).size(), QSize(2048, 1536));
+
+        QVERIFY(h.closeTab(0));
+        QVERIFY(h.sdk().isStreaming(Z, 1));
+        QCOMPARE(h.recordButton()->text(), text("ids_stop"));
+        QVERIFY(h.stepFrames(Z, 1, 2));
+        h.recordButton()->click();
+        QCOMPARE(h.script().criticalTexts(), QStringList(text("ids_dscap_internal_surpriseremoval")));
+        QCOMPARE(sequencesIn(h.statusMessage()), range(1, 5));
+    }
 };
 
 QTEST_MAIN(TestMainWindowRecord)

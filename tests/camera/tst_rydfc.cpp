@@ -280,18 +280,17 @@ void TestRyDfc::stopBeforeFirstFrame()
     RyDfc engine;
     Recorder recorder;
     Frame first(7, 5, 30);
-    Frame second(7, 5, 90);
 
     QVERIFY(!engine.initDfc(7, 5, 10, Record, &recorder));
+    QVERIFY(engine.isCapturing());
     QVERIFY(engine.initDfc(7, 5, 10, Record, &recorder));
+    QVERIFY(!engine.isCapturing());
+    QVERIFY(recorder.notices.empty());
+
+    // The next frame is not taken: no dark field of one frame.
+    QVERIFY(engine.dfcRender(first.data(), 7, 5));
     QVERIFY(recorder.notices.empty());
     QVERIFY(!engine.isDfcReady());
-
-    // The capture goes on and the next frame alone ends it.
-    QVERIFY(!engine.dfcRender(first.data(), 7, 5));
-    QCOMPARE(recorder.notices.size(), size_t(1));
-    QCOMPARE(recorder.notices.back().copy, first.packed());
-    QVERIFY(engine.dfcRender(second.data(), 7, 5));
 }
 
 void TestRyDfc::stopReportsEarlierDarkFrame()

@@ -557,6 +557,7 @@ void TstSimZizozud::faultsAreInjected_data()
     QTest::newRow("error after 2 frames") << "errorAfter";
     QTest::newRow("removal after 2 frames") << "removalAfter";
     QTest::newRow("unplugged while streaming") << "unplug";
+    QTest::newRow("event inside the start call") << "eventInStart";
 }
 
 void TstSimZizozud::faultsAreInjected()
@@ -602,6 +603,14 @@ void TstSimZizozud::faultsAreInjected()
             int w = 0, h = 0;
             QVERIFY(fn<Zizozud_get_Size_t>("Zizozud_get_Size")(m_h, &w, &h) != 0);
         }
+    } else if (fault == "eventInStart") {
+        QVERIFY(m_sim.setEventInStart(Z, 0, ZIZOZUD_EVENT_DISCONNECTED));
+        QVERIFY(openStreaming("multi", 3));
+        // Already there when the start returned, from the caller's own thread.
+        QCOMPARE(m_events.codes, std::vector<unsigned>{ZIZOZUD_EVENT_DISCONNECTED});
+        QCOMPARE(m_events.threads, std::vector<std::thread::id>{std::this_thread::get_id()});
+        QVERIFY(m_sim.step(Z, 0, 1));
+        QCOMPARE(m_events.count(ZIZOZUD_EVENT_IMAGE), 1);
     } else if (fault == "unplug") {
         QVERIFY(openStreaming("multi", 3));
         QVERIFY(m_sim.plug(Z, 0, false));

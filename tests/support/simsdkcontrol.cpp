@@ -132,6 +132,11 @@ bool SimSdkControl::setLensCap(Library lib, int camera, bool on)
     return m_api[lib] && m_api[lib]->setLensCap(camera, on ? 1 : 0) == 0;
 }
 
+bool SimSdkControl::setEventInStart(Library lib, int camera, uint event)
+{
+    return setFault(lib, camera, QStringLiteral("eventInStart"), int(event));
+}
+
 bool SimSdkControl::setEcho(int camera, bool on)
 {
     return m_api[Kestnam] && m_api[Kestnam]->setEcho(camera, on ? 1 : 0) == 0;

@@ -47,6 +47,9 @@ public:
     bool failNext(const QString& entry, int count = 1);
     bool setFault(Library lib, int camera, const QString& fault, int value);
     bool setLensCap(Library lib, int camera, bool on);
+    // Every later stream start of the camera fires event (0: none) through its
+    // callback on the calling thread, before the start call returns.
+    bool setEventInStart(Library lib, int camera, uint event);
     bool setEcho(int camera, bool on);
 
     QVector<Call> callLog(Library lib) const;
