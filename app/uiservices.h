@@ -1,6 +1,7 @@
 // What the main window asks of the desktop: message boxes, file dialogs, the
-// clock, the system locale and the document opener. Tests put a scripted implementation in its place so that no test
-// waits on a window or on the time of day.
+// clock, the system locale and the document opener. Tests put a scripted
+// implementation in its place so that no test waits on a window or on the
+// time of day.
 #pragma once
 
 #include <QDateTime>
