@@ -144,10 +144,13 @@ void MainWindow::CreateToolBarAction()
 
     const QString manual = QCoreApplication::applicationDirPath() + QStringLiteral("/help/")
                            + (m_uiLang == LANG_GERMAN ? QStringLiteral("ger.pdf") : QStringLiteral("en.pdf"));
-    if (QFile::exists(manual))
+    if (QFile::exists(manual)) {
         m_helpAction = AddToolAction(bar, ":/images/help.png", this);
+        connect(m_helpAction, &QAction::triggered, this, &MainWindow::OnHelp);
+    }
 
     m_aboutAction = AddToolAction(bar, ":/images/about.png", this);
+    connect(m_aboutAction, &QAction::triggered, this, &MainWindow::OnOpenAbout);
 }
 
 void MainWindow::CreateDisplayPanel()

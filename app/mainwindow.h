@@ -118,6 +118,10 @@ private slots:
     // Application settings
     void OnSetting();
 
+    // About and help
+    void OnOpenAbout();
+    void OnHelp();
+
     // Camera list
     void OnCamClicked(RYCamList list);
     void OnEnumEventCome();

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QProcess>
 #include <QPushButton>
 
 void UiServices::Critical(QWidget* parent, const QString& title, const QString& text)
@@ -47,4 +48,15 @@ bool UiServices::AskYesNo(QWidget* parent, const QString& title, const QString& 
 int UiServices::RunDialog(QDialog* dialog)
 {
     return dialog->exec();
+}
+
+QLocale UiServices::SystemLocale() const
+{
+    return QLocale::system();
+}
+
+void UiServices::OpenDocument(const QString& path)
+{
+    // An argument list, so that no shell ever reads the path.
+    QProcess::startDetached(QStringLiteral("xdg-open"), {path});
 }

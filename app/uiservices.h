@@ -1,9 +1,11 @@
-// What the main window asks of the desktop: message boxes, file dialogs and
-// the clock. Tests put a scripted implementation in its place so that no test
-// waits on a window or on the time of day.
+// What the main window asks of the desktop: message boxes, file dialogs, the
+// clock, the system locale and the document opener. Tests put a scripted
+// implementation in its place so that no test waits on a window or on the
+// time of day.
 #pragma once
 
 #include <QDateTime>
+#include <QLocale>
 #include <QMessageBox>
 #include <QString>
 
@@ -30,4 +32,7 @@ public:
                           const QString& yesText, const QString& noText);
     // Runs the dialog modally and gives its result code.
     virtual int RunDialog(QDialog* dialog);
+    virtual QLocale SystemLocale() const;
+    // Hands the file to the desktop's document opener and returns at once.
+    virtual void OpenDocument(const QString& path);
 };

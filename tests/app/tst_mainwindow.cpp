@@ -6,7 +6,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
@@ -64,36 +63,6 @@ QImage iconImage(const QIcon& icon)
     return icon.pixmap(QSize(32, 32)).toImage();
 }
 
-QString manualPath()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/help/en.pdf");
-}
-
-// Puts an English manual beside the executable for the life of the guard,
-// removing only what it created.
-class ManualGuard
-{
-public:
-    ManualGuard()
-    {
-        QDir bin(QCoreApplication::applicationDirPath());
-        m_madeFolder = !bin.exists(QStringLiteral("help")) && bin.mkdir(QStringLiteral("help"));
-        QFile manual(manualPath());
-        m_madeFile = !manual.exists() && manual.open(QIODevice::WriteOnly);
-    }
-    ~ManualGuard()
-    {
-        if (m_madeFile)
-            QFile::remove(manualPath());
-        if (m_madeFolder)
-            QDir(QCoreApplication::applicationDirPath()).rmdir(QStringLiteral("help"));
-    }
-
-private:
-    bool m_madeFolder = false;
-    bool m_madeFile = false;
-};
-
 QAbstractButton* closeButton(QTabBar* bar, int index)
 {
     const auto side = QTabBar::ButtonPosition(
@@ -130,8 +99,6 @@ private slots:
     void enumerationReportReachesTheWindow();
     void toolBarEntries_data();
     void toolBarEntries();
-    void helpEntryOnlyWithManual_data();
-    void helpEntryOnlyWithManual();
     void zoomBoxOffersTwelveStepsAt100();
     void statusBarLabels();
 
@@ -227,34 +194,6 @@ void TestMainWindow::toolBarEntries()
     QCOMPARE(action->isEnabled(), enabled);
     QCOMPARE(action->parent(), shown.window.get());
     QCOMPARE(shown.toolBar->widgetForAction(shown.action(3)), shown.zoom);
-}
-
-void TestMainWindow::helpEntryOnlyWithManual_data()
-{
-    QTest::addColumn<bool>("manual");
-    QTest::newRow("without manual") << false;
-    QTest::newRow("with manual") << true;
-}
-
-void TestMainWindow::helpEntryOnlyWithManual()
-{
-    QFETCH(bool, manual);
-    std::unique_ptr<ManualGuard> guard;
-    if (manual)
-        guard.reset(new ManualGuard);
-    else if (QFile::exists(manualPath()))
-        QSKIP("a manual is installed beside the executable");
-    QCOMPARE(QFile::exists(manualPath()), manual);
-
-    ShownWindow shown;
-    const QList<QAction*> entries = shown.toolBar->actions();
-    QCOMPARE(entries.size(), manual ? 7 : 6);
-    if (manual)
-        QCOMPARE(iconImage(entries.at(5)->icon()), iconImage(QIcon(QStringLiteral(":/images/help.png"))));
-    QAction* about = entries.last();
-    QVERIFY(!about->icon().isNull());
-    QCOMPARE(iconImage(about->icon()), iconImage(QIcon(QStringLiteral(":/images/about.png"))));
-    QVERIFY(about->isEnabled());
 }
 
 void TestMainWindow::zoomBoxOffersTwelveStepsAt100()

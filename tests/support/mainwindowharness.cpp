@@ -82,6 +82,16 @@ int ScriptedUiServices::RunDialog(QDialog* dialog)
     return m_script->runDialog ? m_script->runDialog(dialog) : int(QDialog::Rejected);
 }
 
+QLocale ScriptedUiServices::SystemLocale() const
+{
+    return m_script->systemLocale;
+}
+
+void ScriptedUiServices::OpenDocument(const QString& path)
+{
+    m_script->openedDocuments << path;
+}
+
 MainWindowHarness::MainWindowHarness()
     : m_script(std::make_shared<UiScript>())
 {

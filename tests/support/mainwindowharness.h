@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QList>
+#include <QLocale>
 #include <QMessageBox>
 #include <QQueue>
 #include <QString>
@@ -42,6 +43,9 @@ struct UiScript {
     // Plays the user of a modal dialog; empty: the dialog is rejected.
     std::function<int(QDialog*)> runDialog;
     QDateTime now = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
+    QLocale systemLocale = QLocale(QLocale::English, QLocale::UnitedStates);
+    // What the document opener was given, in order; nothing is started.
+    QStringList openedDocuments;
 
     QStringList criticalTexts() const;
 };
@@ -64,6 +68,8 @@ public:
     bool AskYesNo(QWidget* parent, const QString& title, const QString& text, const QString& yesText,
                   const QString& noText) override;
     int RunDialog(QDialog* dialog) override;
+    QLocale SystemLocale() const override;
+    void OpenDocument(const QString& path) override;
 
 private:
     std::shared_ptr<UiScript> m_script;

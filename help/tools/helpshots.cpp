@@ -1,0 +1,162 @@
+// Takes the manual's pictures from the program itself: the real main window,
+// drawn off screen against the stand-in camera libraries beside this tool,
+// so that the pictures show what the program shows today.
+//
+//     lxhelpshots <UI language number> <picture folder>
+//
+// Writes window.png (a camera open and streaming), panels.png (the panel
+// column), preferences.png and about.png. The settings live in a temporary
+// store for the run, never in the user's.
+#include "mainwindow.h"
+#include "rycamlistpanel.h"
+#include "rylabel.h"
+#include "uiservices.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QToolBar>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+void Settle(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
+// Dialogs are shown, pictured and dismissed instead of run.
+class PicturingServices : public UiServices
+{
+public:
+    explicit PicturingServices(QString folder)
+        : m_folder(std::move(folder))
+    {
+    }
+
+    void SetNextName(const QString& name) { m_next = name; }
+    int Failures() const { return m_failures; }
+
+    int RunDialog(QDialog* dialog) override
+    {
+        dialog->show();
+        Settle(300);
+        Save(dialog, m_next);
+        dialog->hide();
+        return QDialog::Rejected;
+    }
+
+    void Save(QWidget* widget, const QString& name)
+    {
+        const QString path = m_folder + QLatin1Char('/') + name;
+        if (name.isEmpty() || !widget->grab().save(path)) {
+            std::fprintf(stderr, "lxhelpshots: cannot write %s\n", qPrintable(path));
+            ++m_failures;
+        }
+    }
+
+private:
+    QString m_folder;
+    QString m_next;
+    int m_failures = 0;
+};
+
+void Click(QWidget* widget)
+{
+    const QPoint centre = widget->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &release);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: lxhelpshots <UI language number> <picture folder>\n");
+        return 2;
+    }
+    const int lang = QString::fromLocal8Bit(argv[1]).toInt();
+    const QString folder = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "lxhelpshots: cannot create %s\n", qPrintable(folder));
+        return 1;
+    }
+
+    QTemporaryDir settings;
+    if (!settings.isValid())
+        return 1;
+    QCoreApplication::setOrganizationName(QStringLiteral("Lumvarn"));
+    QCoreApplication::setApplicationName(QStringLiteral("LumvarnX"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    {
+        // Folders of a typical user rather than of whoever builds.
+        QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Lumvarn"),
+                        QStringLiteral("LumvarnX"));
+        store.setValue(QStringLiteral("SettingLang"), lang);
+        store.setValue(QStringLiteral("AutoSavePath"), QStringLiteral("/home/user/Pictures"));
+        store.setValue(QStringLiteral("RecordPath"), QStringLiteral("/home/user/Videos"));
+    }
+
+    int failures = 0;
+    {
+        // The tool bar offers help only when the manual is there at start-up,
+        // and the manual is made from these pictures: a stand-in manual is
+        // put in place, when none is there yet, while the window is built.
+        const QString manual = QCoreApplication::applicationDirPath() + QStringLiteral("/help/")
+                               + (lang == 3 ? QStringLiteral("ger.pdf") : QStringLiteral("en.pdf"));
+        const bool standIn = !QFile::exists(manual) && QDir().mkpath(QFileInfo(manual).path())
+                             && QFile(manual).open(QIODevice::WriteOnly);
+        MainWindow window;
+        if (standIn)
+            QFile::remove(manual);
+        auto owned = std::make_unique<PicturingServices>(folder);
+        PicturingServices* services = owned.get();
+        window.SetUiServices(std::move(owned));
+        window.resize(1280, 900);
+        window.show();
+        Settle(500);
+
+        // The first line of the list is the first camera of the first library.
+        const auto* list = window.findChild<RyCamListPanel*>();
+        const QList<RyLabel*> lines = list ? list->findChildren<RyLabel*>() : QList<RyLabel*>();
+        if (!lines.isEmpty())
+            Click(lines.first());
+        Settle(1500);
+        services->Save(&window, QStringLiteral("window.png"));
+        if (auto* dock = window.findChild<QDockWidget*>())
+            services->Save(dock, QStringLiteral("panels.png"));
+
+        // Settings and About are the fifth and the last entries of the tool bar.
+        const QList<QAction*> actions = window.findChild<QToolBar*>()->actions();
+        services->SetNextName(QStringLiteral("preferences.png"));
+        actions.at(4)->trigger();
+        services->SetNextName(QStringLiteral("about.png"));
+        actions.last()->trigger();
+
+        failures = services->Failures();
+        window.close();
+    }
+    return failures == 0 ? 0 : 1;
+}
