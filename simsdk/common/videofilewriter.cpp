@@ -208,9 +208,11 @@ struct VideoFileWriter::Pipeline
             gst_buffer_pool_set_active(pool.get(), FALSE);
     }
 
+    // A sync handler that drops a message owns it; each one holds its element.
     static GstBusSyncReply onMessage(GstBus*, GstMessage* message, gpointer self)
     {
         static_cast<Pipeline*>(self)->handle(message);
+        gst_message_unref(message);
         return GST_BUS_DROP;
     }
 
@@ -315,7 +317,8 @@ bool VideoFileWriter::Pipeline::build(const FileFormat& format, const Encoder& e
 
 bool VideoFileWriter::Pipeline::startPool(GstCaps* caps)
 {
-    pool = PoolPtr(GST_BUFFER_POOL(gst_object_ref_sink(gst_buffer_pool_new())));
+    // A new pool is not floating: the one reference it comes with is ours.
+    pool = PoolPtr(gst_buffer_pool_new());
     GstStructure* config = gst_buffer_pool_get_config(pool.get());
     gst_buffer_pool_config_set_params(config, caps, static_cast<guint>(frameBytes), kQueuedFrames, 0);
     return gst_buffer_pool_set_config(pool.get(), config) && gst_buffer_pool_set_active(pool.get(), TRUE);
