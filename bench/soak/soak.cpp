@@ -5,8 +5,8 @@
 // descriptors, the resident size and the threads at the start, every ten
 // seconds and at the end, then the resident size once the allocator has
 // given back its free memory; a leak shows as figures that keep growing.
-#include "mainwindow.h"
 #include "mainwindowharness.h"
+#include "processfigures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,31 +24,7 @@
 
 namespace {
 
-struct Figures
-{
-    int descriptors = -1;
-    qint64 residentKiB = -1;
-    int threads = -1;
-};
-
-Figures figuresNow()
-{
-    Figures f;
-    f.descriptors = int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-            const QList<QByteArray> words = line.simplified().split(' ');
-            if (words.value(0) == "VmRSS:")
-                f.residentKiB = words.value(1).toLongLong();
-            else if (words.value(0) == "Threads:")
-                f.threads = words.value(1).toInt();
-        }
-    }
-    return f;
-}
-
-void print(const char* when, double seconds, const Figures& f)
+void print(const char* when, double seconds, const ProcessFigures& f)
 {
     std::printf("%-7s %6.1f s  descriptors %4d  resident %7lld KiB  threads %3d\n", when, seconds, f.descriptors,
                 f.residentKiB, f.threads);
@@ -148,7 +124,7 @@ int main(int argc, char** argv)
 
     QElapsedTimer clock;
     clock.start();
-    const Figures start = figuresNow();
+    const ProcessFigures start = ProcessFigures::now();
     print("start", 0, start);
     Soak soak(harness, pictures.path(), movies.path());
     qint64 nextReport = 10000;
@@ -158,15 +134,15 @@ int main(int argc, char** argv)
             return 1;
         }
         if (clock.elapsed() >= nextReport) {
-            print("run", double(clock.elapsed()) / 1000, figuresNow());
+            print("run", double(clock.elapsed()) / 1000, ProcessFigures::now());
             nextReport += 10000;
         }
     }
-    const Figures end = figuresNow();
+    const ProcessFigures end = ProcessFigures::now();
     print("end", double(clock.elapsed()) / 1000, end);
     // Memory the allocator keeps for reuse is no leak; this shows what is left without it.
     malloc_trim(0);
-    print("trimmed", double(clock.elapsed()) / 1000, figuresNow());
+    print("trimmed", double(clock.elapsed()) / 1000, ProcessFigures::now());
 
     const Counts& c = soak.counts();
     const QStringList messages = harness.script().criticalTexts();

@@ -3,10 +3,10 @@
 // growing descriptor count or resident size, long before a user's session
 // runs out of descriptors.
 #include "camerasdk.h"
+#include "processfigures.h"
 #include "simsdkcontrol.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QLibrary>
 #include <QTemporaryDir>
@@ -51,21 +51,14 @@ const char* const Scenario = R"({
 
 int openDescriptors()
 {
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
+    return ProcessFigures::now().descriptors;
 }
 
 // What the process holds, not what the allocator keeps free for later.
 qint64 residentKiB()
 {
     malloc_trim(0);
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
+    return ProcessFigures::now().residentKiB;
 }
 
 int stride(int width)
