@@ -26,16 +26,19 @@ extern "C" const char* __asan_default_options()
     return "fast_unwind_on_malloc=0";
 }
 // The sanitizer's quarantine grows the resident size by design; its own leak
-// check covers memory there.
+// check covers memory there. Its full stacks make a recording some fifty
+// times slower, and fifty of them still show a descriptor kept by each.
 constexpr bool kMeasuresMemory = false;
+constexpr int kWarmUp = 5;
+constexpr int kRecordings = 50;
 #else
 constexpr bool kMeasuresMemory = true;
+constexpr int kWarmUp = 20;
+constexpr int kRecordings = 200;
 #endif
 
 namespace {
 
-constexpr int kWarmUp = 20;
-constexpr int kRecordings = 200;
 constexpr int kFramesPerFile = 3;
 constexpr int kWidth = 32;
 constexpr int kHeight = 24;
