@@ -30,6 +30,7 @@ using ElementPtr = std::unique_ptr<GstElement, GstObjectUnref>;
 using BusPtr = std::unique_ptr<GstBus, GstObjectUnref>;
 using PadPtr = std::unique_ptr<GstPad, GstObjectUnref>;
 using PoolPtr = std::unique_ptr<GstBufferPool, GstObjectUnref>;
+using FactoryPtr = std::unique_ptr<GstElementFactory, GstObjectUnref>;
 
 struct CapsUnref
 {
@@ -76,6 +77,7 @@ struct Encoder
 {
     const char* factory;
     const char* parser;  // needed between encoder and muxer, or null
+    const char* encodedType;
     const char* evenSizeFormat;
     const char* oddSizeFormat;  // null when the encoder cannot take odd sizes
     long long maxPixels;
@@ -90,11 +92,11 @@ struct Encoder
 
 // H.264 in 4:2:0 cannot hold an odd width or height, so those get 4:4:4.
 const Encoder kH264Encoders[] = {
-    {"x264enc", nullptr, "I420", "Y444", kAnyPixels, configureX264},
-    {"openh264enc", "h264parse", "I420", nullptr, 4096LL * 2304, configureOpenH264},
+    {"x264enc", nullptr, "video/x-h264", "I420", "Y444", kAnyPixels, configureX264},
+    {"openh264enc", "h264parse", "video/x-h264", "I420", nullptr, 4096LL * 2304, configureOpenH264},
 };
 const Encoder kJpegEncoders[] = {
-    {"jpegenc", nullptr, "I420", "I420", kAnyPixels, configureNothing},
+    {"jpegenc", nullptr, "image/jpeg", "I420", "I420", kAnyPixels, configureNothing},
 };
 
 struct FileFormat
@@ -155,22 +157,34 @@ ElementPtr makeElement(const char* factory)
     return ElementPtr(GST_ELEMENT(gst_object_ref_sink(element)));
 }
 
+bool factoryExists(const char* name)
+{
+    FactoryPtr factory(gst_element_factory_find(name));
+    return factory != nullptr;
+}
+
+// Asked before anything is built: a size that an element refuses would
+// otherwise fail only at the first frame and leave an empty file.
+bool factoryTakes(const char* name, const char* media, const char* rawFormat, const Settings& s)
+{
+    FactoryPtr factory(gst_element_factory_find(name));
+    if (!factory)
+        return false;
+    CapsPtr caps(gst_caps_new_simple(media, "width", G_TYPE_INT, s.width, "height", G_TYPE_INT, s.height,
+                                     "framerate", GST_TYPE_FRACTION, s.fps, 1, nullptr));
+    if (rawFormat)
+        gst_caps_set_simple(caps.get(), "format", G_TYPE_STRING, rawFormat, nullptr);
+    return gst_element_factory_can_sink_any_caps(factory.get(), caps.get());
+}
+
 const Encoder* availableEncoder(const FileFormat& format, const Settings& s)
 {
     for (size_t i = 0; i < format.encoderCount; ++i) {
         const Encoder& encoder = format.encoders[i];
-        if (!encoder.takes(s))
-            continue;
-        GstElementFactory* factory = gst_element_factory_find(encoder.factory);
-        if (!factory)
-            continue;
-        gst_object_unref(factory);
-        if (!encoder.parser)
+        if (encoder.takes(s) && factoryTakes(encoder.factory, "video/x-raw", encoder.rawFormat(s), s)
+            && (!encoder.parser || factoryExists(encoder.parser))
+            && factoryTakes(format.muxer, encoder.encodedType, nullptr, s))
             return &encoder;
-        if (GstElementFactory* parser = gst_element_factory_find(encoder.parser)) {
-            gst_object_unref(parser);
-            return &encoder;
-        }
     }
     return nullptr;
 }
@@ -208,9 +222,11 @@ struct VideoFileWriter::Pipeline
             gst_buffer_pool_set_active(pool.get(), FALSE);
     }
 
+    // A sync handler that drops a message owns it; each one holds its element.
     static GstBusSyncReply onMessage(GstBus*, GstMessage* message, gpointer self)
     {
         static_cast<Pipeline*>(self)->handle(message);
+        gst_message_unref(message);
         return GST_BUS_DROP;
     }
 
@@ -244,6 +260,14 @@ struct VideoFileWriter::Pipeline
         --pipeline->queued;
         pipeline->changed.notify_all();
         return GST_PAD_PROBE_OK;
+    }
+
+    // A file without a frame would pass for a recording.
+    void removeFile() const
+    {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error)))
+            std::filesystem::remove(path, error);
     }
 
     bool build(const FileFormat& format, const Encoder& encoder, const Settings& s,
@@ -315,7 +339,8 @@ bool VideoFileWriter::Pipeline::build(const FileFormat& format, const Encoder& e
 
 bool VideoFileWriter::Pipeline::startPool(GstCaps* caps)
 {
-    pool = PoolPtr(GST_BUFFER_POOL(gst_object_ref_sink(gst_buffer_pool_new())));
+    // A new pool is not floating: the one reference it comes with is ours.
+    pool = PoolPtr(gst_buffer_pool_new());
     GstStructure* config = gst_buffer_pool_get_config(pool.get());
     gst_buffer_pool_config_set_params(config, caps, static_cast<guint>(frameBytes), kQueuedFrames, 0);
     return gst_buffer_pool_set_config(pool.get(), config) && gst_buffer_pool_set_active(pool.get(), TRUE);
@@ -363,7 +388,7 @@ std::unique_ptr<VideoFileWriter> VideoFileWriter::open(const std::string& path, 
     const Settings settings{width, height, fps, bitrate};
     const Encoder* encoder = availableEncoder(*format, settings);
     if (!encoder) {
-        qWarning("VideoFileWriter: no encoder for %s at %dx%d", path.c_str(), width, height);
+        qWarning("VideoFileWriter: no encoder and container take %dx%d frames for %s", width, height, path.c_str());
         return nullptr;
     }
 
@@ -439,6 +464,8 @@ bool VideoFileWriter::finish()
     p.completed = done && !p.failed && p.frames > 0;
     lock.unlock();
     gst_element_set_state(p.bin.get(), GST_STATE_NULL);
+    if (p.frames == 0)
+        p.removeFile();
     return p.completed;
 }
 

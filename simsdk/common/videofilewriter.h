@@ -15,7 +15,8 @@ public:
 
     // bitrate is in bit/s and steers H.264 only. Null when the size, rate or
     // extension is unusable, the folder does not exist, a needed GStreamer
-    // element is missing or the pipeline will not start.
+    // element is missing or refuses the frame size (the containers take no
+    // side below 16), or the pipeline will not start. Nothing is written then.
     static std::unique_ptr<VideoFileWriter> open(const std::string& path, int width, int height,
                                                  int fps, int bitrate, PixelOrder order);
 
@@ -33,8 +34,8 @@ public:
     bool write(const unsigned char* frame);
 
     // Ends the stream and closes the file. True when the file was completed
-    // without error and holds at least one frame; later calls return the same
-    // answer and do nothing.
+    // without error and holds at least one frame; a file that got no frame is
+    // removed. Later calls return the same answer and do nothing.
     bool finish();
 
     int framesWritten() const;

@@ -34,11 +34,14 @@ namespace {
 const SimSdkControl::Library Z = SimSdkControl::Zizozud;
 const SimSdkControl::Library K = SimSdkControl::Kestnam;
 
-QString scenario(const QString& fourcc = QStringLiteral("\"H264\""))
+QString scenario(const QString& fourcc = QStringLiteral("\"H264\""), int kestnamWidth = 320, int kestnamHeight = 240)
 {
-    return QStringLiteral(R"({"zizozud": [{"name": "Zed", "model": "Z-Multi"}, {"name": "Large", "model": "Z-Large"}],
-                              "kestnam": [{"name": "Kes", "width": 320, "height": 240, "fourcc": %1}]})")
-        .arg(fourcc);
+    return QStringLiteral(R"({"zizozud": [{"name": "Zed", "model": "Z-Multi"}, {"name": "Large", "model": "Z-Large"},
+                                          {"name": "Tiny", "model": "Z-Tiny"}],
+                              "kestnam": [{"name": "Kes", "width": %2, "height": %3, "fourcc": %1}]})")
+        .arg(fourcc)
+        .arg(kestnamWidth)
+        .arg(kestnamHeight);
 }
 
 QString text(const char* id)
@@ -89,7 +92,7 @@ private:
     {
         if (camera == QLatin1String("Kes"))
             return {K, 0};
-        return {Z, camera == QLatin1String("Large") ? 1 : 0};
+        return {Z, camera == QLatin1String("Large") ? 1 : camera == QLatin1String("Tiny") ? 2 : 0};
     }
 
     bool open(MainWindowHarness& h, const QString& camera, const QString& json = scenario())
@@ -358,6 +361,37 @@ private slots:
         h.recordButton()->click();
         QVERIFY(isRecordLook(h));
         QCOMPARE(h.script().criticalTexts().size(), 1);
+    }
+
+    // Frames smaller than the containers take are refused at the start, not
+    // at the stop, and leave no file behind.
+    void tinyFramesAreRefusedAtTheStart_data()
+    {
+        QTest::addColumn<QString>("camera");
+        QTest::addColumn<QString>("json");
+        QTest::newRow("zizozud 5 x 4") << "Tiny" << scenario();
+        QTest::newRow("kestnam 6 x 4, mp4") << "Kes" << scenario("\"H264\"", 6, 4);
+        QTest::newRow("kestnam 8 x 8, avi") << "Kes" << scenario("\"MJPG\"", 8, 8);
+    }
+
+    void tinyFramesAreRefusedAtTheStart()
+    {
+        QFETCH(QString, camera);
+        QFETCH(QString, json);
+        MainWindowHarness h;
+        QVERIFY(open(h, camera, json));
+        h.recordButton()->click();
+        QCOMPARE(h.script().criticalTexts(), QStringList(text("ids_error_startrecord_failed")));
+        QVERIFY(isRecordLook(h));
+        QVERIFY(step(h, camera, 3));
+        QVERIFY(h.sdk().calls("Kestnam_WriteVideo").isEmpty());
+        QCOMPARE(QDir(m_movies.path()).entryList(QDir::Files), QStringList());
+
+        // The next click tries again rather than stopping a recording.
+        h.recordButton()->click();
+        QCOMPARE(h.script().criticalTexts().size(), 2);
+        QVERIFY(isRecordLook(h));
+        QCOMPARE(QDir(m_movies.path()).entryList(QDir::Files), QStringList());
     }
 
     void stopFailure_data()

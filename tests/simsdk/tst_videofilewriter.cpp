@@ -153,6 +153,8 @@ void TestVideoFileWriter::roundTrip_data()
     QTest::newRow("mp4, slow rate") << "slow.mp4" << 160 << 120 << 3 << PixelOrder::BGR;
     QTest::newRow("avi, odd size") << "odd.avi" << 161 << 121 << 25 << PixelOrder::BGR;
     QTest::newRow("mov, rgb") << "rgb.mov" << 162 << 90 << 25 << PixelOrder::RGB;
+    QTest::newRow("mp4, smallest size") << "small.mp4" << 16 << 16 << 25 << PixelOrder::BGR;
+    QTest::newRow("avi, smallest odd size") << "small.avi" << 17 << 17 << 25 << PixelOrder::BGR;
     QTest::newRow("upper-case extension") << "UPPER.MP4" << 161 << 120 << 25 << PixelOrder::RGB;
 }
 
@@ -215,6 +217,8 @@ void TestVideoFileWriter::fileWithoutFramesIsNotCompleted()
                                         120, 25, kBitrate, PixelOrder::BGR);
     QVERIFY(writer);
     QVERIFY(!writer->finish());
+    // A file without a frame would pass for a recording.
+    QVERIFY(!QFileInfo::exists(pathFor("empty.mp4")));
 }
 
 void TestVideoFileWriter::fullDiskIsReported()
@@ -251,6 +255,12 @@ void TestVideoFileWriter::unusableArgumentsGiveNoWriter_data()
     QTest::newRow("huge height") << good << 160 << (1 << 20) << 25 << kBitrate;
     QTest::newRow("zero rate") << good << 160 << 120 << 0 << kBitrate;
     QTest::newRow("zero bit rate") << good << 160 << 120 << 25 << 0;
+    // Smaller than the containers take, or wider than AVI takes.
+    QTest::newRow("mp4, 5 x 4") << good << 5 << 4 << 25 << kBitrate;
+    QTest::newRow("mp4, 6 x 4") << good << 6 << 4 << 25 << kBitrate;
+    QTest::newRow("mov, 160 x 8") << pathFor("video.mov") << 160 << 8 << 25 << kBitrate;
+    QTest::newRow("avi, 8 x 8") << pathFor("video.avi") << 8 << 8 << 25 << kBitrate;
+    QTest::newRow("avi, 4100 x 16") << pathFor("video.avi") << 4100 << 16 << 25 << kBitrate;
 }
 
 void TestVideoFileWriter::unusableArgumentsGiveNoWriter()
