@@ -28,11 +28,6 @@ constexpr long kAutoExposureOff = 1;
 // The exposure time is four bytes wide.
 constexpr long kMaxExposureStep = 31;
 
-quint64 lowBytes(quint64 value, int length)
-{
-    return length >= 8 ? value : value & ((quint64(1) << (8 * length)) - 1);
-}
-
 // Base-2 logarithm truncated toward zero; 0 has none and gives step 0.
 long step(quint64 value)
 {
@@ -105,7 +100,7 @@ bool UVCCameraControl::setData(long value, int length, int selector, int unit)
     request.wValue = quint16(selector << 8);
     request.wIndex = quint16(unitID(unit) << 8);
     request.wLength = quint16(length);
-    request.data = lowBytes(quint64(value), length);
+    request.data = uvcLowBytes(quint64(value), length);
     return sendControlRequest(request);
 }
 
@@ -119,7 +114,7 @@ long UVCCameraControl::getDataFor(quint8 code, int length, int selector, int uni
     request.wLength = quint16(length);
     if (!sendControlRequest(request))
         return 0;
-    return long(lowBytes(request.data, length));
+    return long(uvcLowBytes(request.data, length));
 }
 
 void UVCCameraControl::getRangeForControl(const Control& control, long* min, long* max)

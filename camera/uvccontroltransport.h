@@ -28,6 +28,12 @@ struct UVCRequest {
     quint8 unit() const { return quint8(wIndex >> 8); }
 };
 
+// The first length bytes of a little-endian value.
+inline quint64 uvcLowBytes(quint64 value, int length)
+{
+    return length >= 8 ? value : value & ((quint64(1) << (8 * length)) - 1);
+}
+
 class UVCControlTransport
 {
 public:

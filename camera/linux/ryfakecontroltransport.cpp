@@ -24,7 +24,6 @@ bool RYFakeControlTransport::send(UVCRequest& request)
     default:
         return false;
     }
-    const int bits = 8 * request.wLength;
-    request.data = bits >= 64 ? quint64(answer) : quint64(answer) & ((quint64(1) << bits) - 1);
+    request.data = uvcLowBytes(quint64(answer), request.wLength);
     return true;
 }

@@ -52,11 +52,6 @@ const Row kRows[] = {
 // The V4L2 exposure menu, index by index.
 const quint64 kExposureModeBits[] = {2, 1, 4, 8};
 
-quint64 lowBytes(quint64 value, int length)
-{
-    return length >= 8 ? value : value & ((quint64(1) << (8 * length)) - 1);
-}
-
 qint64 signExtended(quint64 value, int length)
 {
     if (length <= 0 || length >= 8)
@@ -69,11 +64,11 @@ bool toV4l2(Form form, quint64 data, int length, qint32* value)
 {
     switch (form) {
     case Form::Signed:
-        *value = qint32(signExtended(lowBytes(data, length), length));
+        *value = qint32(signExtended(uvcLowBytes(data, length), length));
         return true;
     case Form::ExposureMode:
         for (int index = 0; index < 4; ++index) {
-            if (kExposureModeBits[index] == lowBytes(data, length)) {
+            if (kExposureModeBits[index] == uvcLowBytes(data, length)) {
                 *value = index;
                 return true;
             }
@@ -83,7 +78,7 @@ bool toV4l2(Form form, quint64 data, int length, qint32* value)
     case Form::Pair:
         break;
     }
-    *value = qint32(lowBytes(data, qMin(length, 4)));
+    *value = qint32(uvcLowBytes(data, qMin(length, 4)));
     return true;
 }
 
@@ -91,7 +86,7 @@ quint64 fromV4l2(Form form, qint32 value, int length)
 {
     if (form == Form::ExposureMode)
         return value >= 0 && value < 4 ? kExposureModeBits[value] : 0;
-    return lowBytes(quint64(qint64(value)), length);
+    return uvcLowBytes(quint64(qint64(value)), length);
 }
 
 QString errorText()
@@ -228,7 +223,7 @@ bool RYV4l2ControlTransport::sendControl(const Mapping& mapping, UVCRequest& req
         if (!queryControl(mapping.id, request.bRequest, &low)
             || !queryControl(mapping.second, request.bRequest, &high))
             return false;
-        request.data = lowBytes(quint64(high & 0xffff) << 16 | quint64(low & 0xffff), length);
+        request.data = uvcLowBytes(quint64(high & 0xffff) << 16 | quint64(low & 0xffff), length);
         return true;
     }
     if (request.isSet()) {

@@ -128,6 +128,7 @@ private slots:
     void enumeratorFollowsHotplug();
     void deletingRightAfterStart();
     void kernelMonitorReportsArrival();
+    void machineDevices();
 };
 
 void TestRYHotplug::walk_data()
@@ -243,6 +244,15 @@ void TestRYHotplug::kernelMonitorReportsArrival()
     if (!kernelUeventArrives(uevent, "/devices/virtual/mem/null"))
         QSKIP("Kernel uevents do not reach this process (no sysfs write or own user namespace).");
     QTRY_VERIFY_WITH_TIMEOUT(reports.count() >= 1, 10000);
+}
+
+void TestRYHotplug::machineDevices()
+{
+    // Whatever this machine has (often no USB bus at all): every listed
+    // camera has an id of the full form.
+    RYSCMOSCAMERALINUX enumerator;
+    for (const RYSCMOSDeviceName& camera : enumerator.enumSCMOSDevice())
+        QVERIFY2(camera.id.startsWith("0x") && camera.id.size() >= 14, qPrintable(camera.id));
 }
 
 QTEST_GUILESS_MAIN(TestRYHotplug)
