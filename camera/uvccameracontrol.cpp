@@ -52,9 +52,10 @@ UVCDefaultStore& UVCDefaultStore::process()
     return store;
 }
 
-UVCCameraControl::UVCCameraControl(std::unique_ptr<UVCControlTransport> transport,
-                                   UVCDefaultStore& defaults)
-    : transport(std::move(transport)), defaults(defaults)
+UVCCameraControl::UVCCameraControl(
+    std::unique_ptr<UVCControlTransport> transport, UVCDefaultStore& defaults)
+    : transport(std::move(transport))
+    , defaults(defaults)
 {
     enumUnits();
 }
@@ -69,8 +70,8 @@ void UVCCameraControl::enumUnits()
             return;
         const quint8 subtype = quint8(descriptor[2]);
         int* entry = subtype == UVCDescriptor::kInputTerminal ? &units[1]
-            : subtype == UVCDescriptor::kProcessingUnit         ? &units[2]
-                                                                : nullptr;
+            : subtype == UVCDescriptor::kProcessingUnit       ? &units[2]
+                                                              : nullptr;
         if (entry && *entry == 0)
             *entry = UVCDescriptor::unitId(descriptor);
     });

@@ -36,7 +36,7 @@ public:
 
     // Without a transport every request fails and every GET reads 0.
     explicit UVCCameraControl(std::unique_ptr<UVCControlTransport> transport,
-                              UVCDefaultStore& defaults = UVCDefaultStore::process());
+        UVCDefaultStore& defaults = UVCDefaultStore::process());
 
     void enumUnits();
     int unitID(int unit) const;

@@ -55,8 +55,7 @@ inline constexpr quint8 kExtensionUnit = 0x06;
 // Calls visit(descriptor) for each descriptor of a raw run (each starts
 // with its length and type); a descriptor that claims more bytes than are
 // left ends the walk.
-template <typename Visit>
-void forEach(const QByteArray& raw, Visit visit)
+template <typename Visit> void forEach(const QByteArray& raw, Visit visit)
 {
     int at = 0;
     while (at + 2 <= raw.size()) {

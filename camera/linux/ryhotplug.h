@@ -22,7 +22,7 @@ public:
     // Watches the machine's USB devices.
     explicit RYHotplug(QObject* parent);
     RYHotplug(QObject* parent, std::unique_ptr<RYUsbDeviceSource> devices,
-              std::unique_ptr<RYHotplugSource> events);
+        std::unique_ptr<RYHotplugSource> events);
     // Waits for the thread, so that a running one never outlives its object.
     ~RYHotplug() override;
 

@@ -8,8 +8,8 @@ RYSCMOSCAMERALINUX::RYSCMOSCAMERALINUX()
 RYSCMOSCAMERALINUX::RYSCMOSCAMERALINUX(std::unique_ptr<RYHotplug> watcher)
     : watcher(std::move(watcher))
 {
-    connect(this->watcher.get(), &RYHotplug::devicePlug, this,
-            &RYSCMOSCAMERALINUX::OnMacUVCCamHotplug);
+    connect(
+        this->watcher.get(), &RYHotplug::devicePlug, this, &RYSCMOSCAMERALINUX::OnMacUVCCamHotplug);
     this->watcher->start();
     this->watcher->enumerateCam();
 }
@@ -29,8 +29,8 @@ RYSCMOS* RYSCMOSCAMERALINUX::createSCMOSCamera(QWidget* parent, QWidget* host, Q
     return nullptr;
 }
 
-void RYSCMOSCAMERALINUX::OnMacUVCCamHotplug(const QVector<QString>& vecID,
-                                            const QVector<QString>& vecName)
+void RYSCMOSCAMERALINUX::OnMacUVCCamHotplug(
+    const QVector<QString>& vecID, const QVector<QString>& vecName)
 {
     cameras.clear();
     for (int i = 0; i < vecID.size(); ++i)

@@ -21,7 +21,8 @@ public:
     RYSCMOS* createSCMOSCamera(QWidget* parent, QWidget* host, QString& id) override;
 
 protected slots:
-    void OnMacUVCCamHotplug(const QVector<QString>& vecID, const QVector<QString>& vecName) override;
+    void OnMacUVCCamHotplug(
+        const QVector<QString>& vecID, const QVector<QString>& vecName) override;
 
 private:
     std::unique_ptr<RYHotplug> watcher;

@@ -22,9 +22,15 @@ class RYFd
 {
 public:
     RYFd() = default;
-    explicit RYFd(int fd) : fd(fd) {}
+    explicit RYFd(int fd)
+        : fd(fd)
+    {
+    }
     ~RYFd() { reset(); }
-    RYFd(RYFd&& other) noexcept : fd(other.release()) {}
+    RYFd(RYFd&& other) noexcept
+        : fd(other.release())
+    {
+    }
     RYFd& operator=(RYFd&& other) noexcept
     {
         if (this != &other) {

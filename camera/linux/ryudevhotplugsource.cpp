@@ -15,23 +15,25 @@ bool udevDaemonRuns()
 
 } // namespace
 
-RYUdevHotplugSource::RYUdevHotplugSource(QObject* parent, const QByteArray& subsystem,
-                                         const QByteArray& devtype)
-    : RYHotplugSource(parent), context(udev_new())
+RYUdevHotplugSource::RYUdevHotplugSource(
+    QObject* parent, const QByteArray& subsystem, const QByteArray& devtype)
+    : RYHotplugSource(parent)
+    , context(udev_new())
 {
     if (!context) {
         std::fprintf(stderr, "%s\n", "udev_new failed: USB devices are not watched.");
         return;
     }
     source = udevDaemonRuns() ? Feed::Udev : Feed::Kernel;
-    monitor.reset(udev_monitor_new_from_netlink(context.get(),
-                                                source == Feed::Udev ? "udev" : "kernel"));
+    monitor.reset(
+        udev_monitor_new_from_netlink(context.get(), source == Feed::Udev ? "udev" : "kernel"));
     if (!monitor
-        || udev_monitor_filter_add_match_subsystem_devtype(
-               monitor.get(), subsystem.constData(), devtype.isEmpty() ? nullptr : devtype.constData())
+        || udev_monitor_filter_add_match_subsystem_devtype(monitor.get(), subsystem.constData(),
+               devtype.isEmpty() ? nullptr : devtype.constData())
             < 0
         || udev_monitor_enable_receiving(monitor.get()) < 0) {
-        std::fprintf(stderr, "%s\n", "Cannot set up the udev monitor: USB devices are not watched.");
+        std::fprintf(
+            stderr, "%s\n", "Cannot set up the udev monitor: USB devices are not watched.");
         monitor.reset();
         return;
     }

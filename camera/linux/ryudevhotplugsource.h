@@ -26,7 +26,7 @@ public:
     // Subsystem and device type select what is reported: USB devices, not
     // their interfaces.
     explicit RYUdevHotplugSource(QObject* parent = nullptr, const QByteArray& subsystem = "usb",
-                                 const QByteArray& devtype = "usb_device");
+        const QByteArray& devtype = "usb_device");
     ~RYUdevHotplugSource() override;
 
     // False when no monitor could be set up; the source then never reports.

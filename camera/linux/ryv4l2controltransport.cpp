@@ -100,7 +100,8 @@ std::unique_ptr<RYV4l2ControlTransport> RYV4l2ControlTransport::open(const QStri
 {
     RYFd fd(::open(QFile::encodeName(node).constData(), O_RDWR | O_CLOEXEC));
     if (!fd.isValid()) {
-        rySysLog(LOG_ERR, QStringLiteral("CameraControl Error: cannot open %1: %2").arg(node, errorText()));
+        rySysLog(LOG_ERR,
+            QStringLiteral("CameraControl Error: cannot open %1: %2").arg(node, errorText()));
         return nullptr;
     }
     QByteArray descriptors;
@@ -115,21 +116,28 @@ std::unique_ptr<RYV4l2ControlTransport> RYV4l2ControlTransport::open(const QStri
         udev_device* usb = video
             ? udev_device_get_parent_with_subsystem_devtype(video.get(), "usb", "usb_device")
             : nullptr;
-        const char* number = interface ? udev_device_get_sysattr_value(interface, "bInterfaceNumber") : nullptr;
+        const char* number
+            = interface ? udev_device_get_sysattr_value(interface, "bInterfaceNumber") : nullptr;
         if (usb && number) {
-            QFile file(QString::fromUtf8(udev_device_get_syspath(usb)) + QStringLiteral("/descriptors"));
+            QFile file(
+                QString::fromUtf8(udev_device_get_syspath(usb)) + QStringLiteral("/descriptors"));
             if (file.open(QIODevice::ReadOnly))
-                descriptors = interfaceDescriptors(file.readAll(), QByteArray(number).trimmed().toInt(nullptr, 16));
+                descriptors = interfaceDescriptors(
+                    file.readAll(), QByteArray(number).trimmed().toInt(nullptr, 16));
         }
     }
     if (descriptors.isEmpty())
-        rySysLog(LOG_WARNING, QStringLiteral("CameraControl: no unit descriptors for %1; "
-                                             "taking unit 1 and 2 as terminal and processing unit").arg(node));
+        rySysLog(LOG_WARNING,
+            QStringLiteral("CameraControl: no unit descriptors for %1; "
+                           "taking unit 1 and 2 as terminal and processing unit")
+                .arg(node));
     return std::make_unique<RYV4l2ControlTransport>(std::move(fd), descriptors);
 }
 
 RYV4l2ControlTransport::RYV4l2ControlTransport(RYFd fd, QByteArray descriptors, Ioctl ioctl)
-    : fd(std::move(fd)), descriptors(std::move(descriptors)), ioctlCall(std::move(ioctl))
+    : fd(std::move(fd))
+    , descriptors(std::move(descriptors))
+    , ioctlCall(std::move(ioctl))
 {
     UVCDescriptor::forEach(this->descriptors, [this](const QByteArray& descriptor) {
         if (descriptor.size() < 4 || quint8(descriptor[1]) != UVCDescriptor::kClassInterface)
@@ -169,7 +177,8 @@ QByteArray RYV4l2ControlTransport::interfaceDescriptors(const QByteArray& raw, i
         if (done)
             return;
         const quint8 type = quint8(descriptor[1]);
-        if (type == UVCDescriptor::kInterface || type == kInterfaceAssociation || type == kConfiguration) {
+        if (type == UVCDescriptor::kInterface || type == kInterfaceAssociation
+            || type == kConfiguration) {
             done = inside;
             inside = type == UVCDescriptor::kInterface && descriptor.size() >= 9
                 && quint8(descriptor[2]) == interfaceNumber && quint8(descriptor[5]) == kVideoClass
@@ -203,8 +212,10 @@ bool RYV4l2ControlTransport::send(UVCRequest& request)
         return sendExtension(request);
     const Mapping* mapping = mappingFor(kind, request.selector());
     if (!mapping) {
-        rySysLog(LOG_ERR, QStringLiteral("CameraControl Error: no V4L2 control for unit %1 selector 0x%2")
-                              .arg(request.unit()).arg(request.selector(), 2, 16, QLatin1Char('0')));
+        rySysLog(LOG_ERR,
+            QStringLiteral("CameraControl Error: no V4L2 control for unit %1 selector 0x%2")
+                .arg(request.unit())
+                .arg(request.selector(), 2, 16, QLatin1Char('0')));
         return false;
     }
     return sendControl(*mapping, request);
@@ -229,8 +240,10 @@ bool RYV4l2ControlTransport::sendControl(const Mapping& mapping, UVCRequest& req
     if (request.isSet()) {
         qint32 value = 0;
         if (!toV4l2(mapping.form, request.data, length, &value)) {
-            rySysLog(LOG_ERR, QStringLiteral("CameraControl Error: V4L2 control 0x%1 has no value for %2")
-                                  .arg(mapping.id, 0, 16).arg(request.data));
+            rySysLog(LOG_ERR,
+                QStringLiteral("CameraControl Error: V4L2 control 0x%1 has no value for %2")
+                    .arg(mapping.id, 0, 16)
+                    .arg(request.data));
             return false;
         }
         return writeControl(mapping.id, value);
@@ -256,9 +269,11 @@ bool RYV4l2ControlTransport::sendExtension(UVCRequest& request)
     query.size = request.wLength;
     query.data = bytes;
     if (ioctlCall(fd.get(), UVCIOC_CTRL_QUERY, &query) < 0) {
-        rySysLog(LOG_ERR, QStringLiteral("CameraControl Error: extension unit %1 selector 0x%2: %3")
-                              .arg(request.unit()).arg(request.selector(), 2, 16, QLatin1Char('0'))
-                              .arg(errorText()));
+        rySysLog(LOG_ERR,
+            QStringLiteral("CameraControl Error: extension unit %1 selector 0x%2: %3")
+                .arg(request.unit())
+                .arg(request.selector(), 2, 16, QLatin1Char('0'))
+                .arg(errorText()));
         return false;
     }
     if (!request.isSet()) {
@@ -275,8 +290,10 @@ bool RYV4l2ControlTransport::queryControl(quint32 id, quint8 code, qint32* value
         v4l2_control control = {};
         control.id = id;
         if (ioctlCall(fd.get(), VIDIOC_G_CTRL, &control) < 0) {
-            rySysLog(LOG_ERR, QStringLiteral("CameraControl Error: reading V4L2 control 0x%1: %2")
-                                  .arg(id, 0, 16).arg(errorText()));
+            rySysLog(LOG_ERR,
+                QStringLiteral("CameraControl Error: reading V4L2 control 0x%1: %2")
+                    .arg(id, 0, 16)
+                    .arg(errorText()));
             return false;
         }
         *value = control.value;
@@ -284,9 +301,11 @@ bool RYV4l2ControlTransport::queryControl(quint32 id, quint8 code, qint32* value
     }
     v4l2_queryctrl range = {};
     range.id = id;
-    if (ioctlCall(fd.get(), VIDIOC_QUERYCTRL, &range) < 0 || (range.flags & V4L2_CTRL_FLAG_DISABLED)) {
-        rySysLog(LOG_ERR, QStringLiteral("CameraControl Error: the camera has no V4L2 control 0x%1")
-                              .arg(id, 0, 16));
+    if (ioctlCall(fd.get(), VIDIOC_QUERYCTRL, &range) < 0
+        || (range.flags & V4L2_CTRL_FLAG_DISABLED)) {
+        rySysLog(LOG_ERR,
+            QStringLiteral("CameraControl Error: the camera has no V4L2 control 0x%1")
+                .arg(id, 0, 16));
         return false;
     }
     switch (code) {
@@ -313,15 +332,21 @@ bool RYV4l2ControlTransport::writeControl(quint32 id, qint32 value)
     control.id = id;
     control.value = value;
     if (ioctlCall(fd.get(), VIDIOC_S_CTRL, &control) < 0) {
-        rySysLog(LOG_ERR, QStringLiteral("CameraControl Error: setting V4L2 control 0x%1 to %2: %3")
-                              .arg(id, 0, 16).arg(value).arg(errorText()));
+        rySysLog(LOG_ERR,
+            QStringLiteral("CameraControl Error: setting V4L2 control 0x%1 to %2: %3")
+                .arg(id, 0, 16)
+                .arg(value)
+                .arg(errorText()));
         return false;
     }
     v4l2_control held = {};
     held.id = id;
     if (ioctlCall(fd.get(), VIDIOC_G_CTRL, &held) == 0 && held.value != value)
-        rySysLog(LOG_WARNING, QStringLiteral("CameraControl: V4L2 control 0x%1 was set to %2 "
-                                             "and holds %3")
-                                  .arg(id, 0, 16).arg(value).arg(held.value));
+        rySysLog(LOG_WARNING,
+            QStringLiteral("CameraControl: V4L2 control 0x%1 was set to %2 "
+                           "and holds %3")
+                .arg(id, 0, 16)
+                .arg(value)
+                .arg(held.value));
     return true;
 }

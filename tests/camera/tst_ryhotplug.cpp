@@ -16,7 +16,7 @@ Q_DECLARE_METATYPE(QVector<RYUsbDevice>)
 namespace {
 
 RYUsbDevice usb(unsigned vendor, unsigned product, const QString& name, int bus = 1,
-                const QString& ports = QStringLiteral("4"))
+    const QString& ports = QStringLiteral("4"))
 {
     RYUsbDevice device;
     device.sysName = QStringLiteral("%1-%2").arg(bus).arg(ports);
@@ -36,7 +36,8 @@ RYUsbDevice unreadable()
     return device;
 }
 
-const RYUsbDevice kKeyboard = usb(0x046d, 0xc31c, QStringLiteral("Keyboard"), 1, QStringLiteral("1"));
+const RYUsbDevice kKeyboard
+    = usb(0x046d, 0xc31c, QStringLiteral("Keyboard"), 1, QStringLiteral("1"));
 const RYUsbDevice kHub = usb(0x05e3, 0x0610, QStringLiteral("Hub"), 1, QStringLiteral("2"));
 const RYUsbDevice kCamera = usb(0x0ac8, 0x3450, QStringLiteral("Cam"), 1, QStringLiteral("2.3"));
 const QString kCameraId = QStringLiteral("0x012300000ac83450");
@@ -53,7 +54,8 @@ struct Fakes {
         devices = deviceSource.get();
         events = eventSource.get();
         devices->devices = attached;
-        return std::make_unique<RYHotplug>(nullptr, std::move(deviceSource), std::move(eventSource));
+        return std::make_unique<RYHotplug>(
+            nullptr, std::move(deviceSource), std::move(eventSource));
     }
 };
 
@@ -108,7 +110,8 @@ bool kernelUeventArrives(const char* ueventPath, const QByteArray& devpath)
             continue;
         char buffer[8192];
         const ssize_t got = ::recv(socket.get(), buffer, sizeof buffer, 0);
-        if (got > 0 && QByteArray(buffer, int(got)).replace('\0', '\n').contains("DEVPATH=" + devpath))
+        if (got > 0
+            && QByteArray(buffer, int(got)).replace('\0', '\n').contains("DEVPATH=" + devpath))
             return true;
     }
     return false;
@@ -136,40 +139,32 @@ void TestRYHotplug::walk_data()
     QTest::addColumn<QVector<RYUsbDevice>>("devices");
     QTest::addColumn<QList<QStringList>>("expected");
 
-    QTest::newRow("vendor of three digits gets a zero")
-        << QVector<RYUsbDevice>{usb(0x5ac, 0x3450, "Cam")}
-        << QList<QStringList>{{"0x0140000005ac3450=Cam"}};
-    QTest::newRow("vendor of two digits stays short")
-        << QVector<RYUsbDevice>{usb(0x45, 0x3450, "Cam")}
-        << QList<QStringList>{{"0x01400000453450=Cam"}};
-    QTest::newRow("product of three digits gets a zero")
-        << QVector<RYUsbDevice>{usb(0x1e4e, 0x100, "Cam")}
-        << QList<QStringList>{{"0x014000001e4e0100=Cam"}};
+    QTest::newRow("vendor of three digits gets a zero") << QVector<RYUsbDevice>{
+        usb(0x5ac, 0x3450, "Cam")} << QList<QStringList>{{"0x0140000005ac3450=Cam"}};
+    QTest::newRow("vendor of two digits stays short") << QVector<RYUsbDevice>{
+        usb(0x45, 0x3450, "Cam")} << QList<QStringList>{{"0x01400000453450=Cam"}};
+    QTest::newRow("product of three digits gets a zero") << QVector<RYUsbDevice>{
+        usb(0x1e4e, 0x100, "Cam")} << QList<QStringList>{{"0x014000001e4e0100=Cam"}};
     QTest::newRow("brand product listed as LUMVARN")
         << QVector<RYUsbDevice>{usb(0x5001, 0x0547, "Vendor Camera 2")}
         << QList<QStringList>{{"0x0140000050010547=LUMVARN"}};
-    QTest::newRow("another vendor with a supported product")
-        << QVector<RYUsbDevice>{usb(0x1234, 0x9230, "Other")}
-        << QList<QStringList>{{"0x0140000012349230=Other"}};
+    QTest::newRow("another vendor with a supported product") << QVector<RYUsbDevice>{
+        usb(0x1234, 0x9230, "Other")} << QList<QStringList>{{"0x0140000012349230=Other"}};
     QTest::newRow("unsupported product still emits")
         << QVector<RYUsbDevice>{usb(0x0ac8, 0x3451, "Not ours")} << QList<QStringList>{{}};
-    QTest::newRow("keyboard, hub, camera")
-        << QVector<RYUsbDevice>{kKeyboard, kHub, kCamera}
-        << QList<QStringList>{{}, {}, {kCameraId + "=Cam"}};
+    QTest::newRow("keyboard, hub, camera") << QVector<RYUsbDevice>{kKeyboard, kHub, kCamera}
+                                           << QList<QStringList>{{}, {}, {kCameraId + "=Cam"}};
     QTest::newRow("camera, keyboard, hub")
         << QVector<RYUsbDevice>{kCamera, kKeyboard, kHub}
         << QList<QStringList>{{kCameraId + "=Cam"}, {kCameraId + "=Cam"}, {kCameraId + "=Cam"}};
     QTest::newRow("two cameras in walk order")
         << QVector<RYUsbDevice>{kCamera, usb(0x0c45, 0x6366, "Two", 2, "1")}
-        << QList<QStringList>{{kCameraId + "=Cam"},
-                              {kCameraId + "=Cam", "0x021000000c456366=Two"}};
+        << QList<QStringList>{{kCameraId + "=Cam"}, {kCameraId + "=Cam", "0x021000000c456366=Two"}};
     // A cut location could name another camera.
-    QTest::newRow("camera on a port no location holds")
-        << QVector<RYUsbDevice>{usb(0x0ac8, 0x3450, "Cam", 1, "16"), kKeyboard}
-        << QList<QStringList>{{}, {}};
+    QTest::newRow("camera on a port no location holds") << QVector<RYUsbDevice>{
+        usb(0x0ac8, 0x3450, "Cam", 1, "16"), kKeyboard} << QList<QStringList>{{}, {}};
     QTest::newRow("unreadable ids skipped")
-        << QVector<RYUsbDevice>{unreadable(), kCamera}
-        << QList<QStringList>{{kCameraId + "=Cam"}};
+        << QVector<RYUsbDevice>{unreadable(), kCamera} << QList<QStringList>{{kCameraId + "=Cam"}};
 }
 
 void TestRYHotplug::walk()

@@ -77,12 +77,16 @@ struct FakeNode {
         }
         if (request == UVCIOC_CTRL_QUERY) {
             auto* query = static_cast<uvc_xu_control_query*>(arg);
-            calls << QStringLiteral("XU %1 %2 %3 %4").arg(query->unit).arg(query->selector)
-                         .arg(query->query, 0, 16).arg(query->size);
+            calls << QStringLiteral("XU %1 %2 %3 %4")
+                         .arg(query->unit)
+                         .arg(query->selector)
+                         .arg(query->query, 0, 16)
+                         .arg(query->size);
             if (query->query == UVCRequestCode::kSetCur)
                 extensionWritten = QByteArray(reinterpret_cast<char*>(query->data), query->size);
             else
-                memcpy(query->data, extensionAnswer.constData(), qMin<int>(query->size, extensionAnswer.size()));
+                memcpy(query->data, extensionAnswer.constData(),
+                    qMin<int>(query->size, extensionAnswer.size()));
             return 0;
         }
         if (request == VIDIOC_QUERYCTRL) {
@@ -201,29 +205,52 @@ void TestRYV4l2ControlTransport::translation_data()
     const int cur = UVCRequestCode::kGetCur;
     const int pu = kProcessingId;
     const int ct = kTerminalId;
-    QTest::newRow("hue negative") << pu << 0x06 << set << 2 << quint64(0xfffb) << quint32(V4L2_CID_HUE) << -5;
-    QTest::newRow("hue read negative") << pu << 0x06 << cur << 2 << quint64(0xff4c) << quint32(V4L2_CID_HUE) << -180;
-    QTest::newRow("brightness lowest") << pu << 0x02 << set << 2 << quint64(0x8000) << quint32(V4L2_CID_BRIGHTNESS) << -32768;
-    QTest::newRow("contrast top of two bytes") << pu << 0x03 << set << 2 << quint64(0xffff) << quint32(V4L2_CID_CONTRAST) << 65535;
+    QTest::newRow("hue negative") << pu << 0x06 << set << 2 << quint64(0xfffb)
+                                  << quint32(V4L2_CID_HUE) << -5;
+    QTest::newRow("hue read negative")
+        << pu << 0x06 << cur << 2 << quint64(0xff4c) << quint32(V4L2_CID_HUE) << -180;
+    QTest::newRow("brightness lowest")
+        << pu << 0x02 << set << 2 << quint64(0x8000) << quint32(V4L2_CID_BRIGHTNESS) << -32768;
+    QTest::newRow("contrast top of two bytes")
+        << pu << 0x03 << set << 2 << quint64(0xffff) << quint32(V4L2_CID_CONTRAST) << 65535;
     QTest::newRow("gain") << pu << 0x04 << set << 2 << quint64(16) << quint32(V4L2_CID_GAIN) << 16;
-    QTest::newRow("saturation") << pu << 0x07 << set << 2 << quint64(64) << quint32(V4L2_CID_SATURATION) << 64;
-    QTest::newRow("sharpness") << pu << 0x08 << set << 2 << quint64(3) << quint32(V4L2_CID_SHARPNESS) << 3;
-    QTest::newRow("gamma") << pu << 0x09 << set << 2 << quint64(0x44) << quint32(V4L2_CID_GAMMA) << 0x44;
-    QTest::newRow("gamma read") << pu << 0x09 << cur << 2 << quint64(300) << quint32(V4L2_CID_GAMMA) << 300;
-    QTest::newRow("white-balance temperature") << pu << 0x0A << set << 2 << quint64(6500) << quint32(V4L2_CID_WHITE_BALANCE_TEMPERATURE) << 6500;
-    QTest::newRow("automatic white balance") << pu << 0x0B << set << 1 << quint64(1) << quint32(V4L2_CID_AUTO_WHITE_BALANCE) << 1;
-    QTest::newRow("automatic white-balance component") << pu << 0x0D << set << 1 << quint64(0) << quint32(V4L2_CID_AUTO_WHITE_BALANCE) << 0;
-    QTest::newRow("backlight compensation") << pu << 0x01 << set << 2 << quint64(2) << quint32(V4L2_CID_BACKLIGHT_COMPENSATION) << 2;
-    QTest::newRow("power line 60 Hz") << pu << 0x05 << set << 1 << quint64(2) << quint32(V4L2_CID_POWER_LINE_FREQUENCY) << 2;
-    QTest::newRow("exposure time") << ct << 0x04 << set << 4 << quint64(4096) << quint32(V4L2_CID_EXPOSURE_ABSOLUTE) << 4096;
-    QTest::newRow("exposure time read") << ct << 0x04 << cur << 4 << quint64(5000) << quint32(V4L2_CID_EXPOSURE_ABSOLUTE) << 5000;
-    QTest::newRow("exposure priority") << ct << 0x03 << set << 1 << quint64(1) << quint32(V4L2_CID_EXPOSURE_AUTO_PRIORITY) << 1;
-    QTest::newRow("mode auto") << ct << 0x02 << set << 1 << quint64(2) << quint32(V4L2_CID_EXPOSURE_AUTO) << 0;
-    QTest::newRow("mode manual") << ct << 0x02 << set << 1 << quint64(1) << quint32(V4L2_CID_EXPOSURE_AUTO) << 1;
-    QTest::newRow("mode shutter priority") << ct << 0x02 << set << 1 << quint64(4) << quint32(V4L2_CID_EXPOSURE_AUTO) << 2;
-    QTest::newRow("mode aperture priority") << ct << 0x02 << set << 1 << quint64(8) << quint32(V4L2_CID_EXPOSURE_AUTO) << 3;
-    QTest::newRow("mode read aperture priority") << ct << 0x02 << cur << 1 << quint64(8) << quint32(V4L2_CID_EXPOSURE_AUTO) << 3;
-    QTest::newRow("mode read manual") << ct << 0x02 << cur << 1 << quint64(1) << quint32(V4L2_CID_EXPOSURE_AUTO) << 1;
+    QTest::newRow("saturation") << pu << 0x07 << set << 2 << quint64(64)
+                                << quint32(V4L2_CID_SATURATION) << 64;
+    QTest::newRow("sharpness") << pu << 0x08 << set << 2 << quint64(3)
+                               << quint32(V4L2_CID_SHARPNESS) << 3;
+    QTest::newRow("gamma") << pu << 0x09 << set << 2 << quint64(0x44) << quint32(V4L2_CID_GAMMA)
+                           << 0x44;
+    QTest::newRow("gamma read") << pu << 0x09 << cur << 2 << quint64(300) << quint32(V4L2_CID_GAMMA)
+                                << 300;
+    QTest::newRow("white-balance temperature")
+        << pu << 0x0A << set << 2 << quint64(6500) << quint32(V4L2_CID_WHITE_BALANCE_TEMPERATURE)
+        << 6500;
+    QTest::newRow("automatic white balance")
+        << pu << 0x0B << set << 1 << quint64(1) << quint32(V4L2_CID_AUTO_WHITE_BALANCE) << 1;
+    QTest::newRow("automatic white-balance component")
+        << pu << 0x0D << set << 1 << quint64(0) << quint32(V4L2_CID_AUTO_WHITE_BALANCE) << 0;
+    QTest::newRow("backlight compensation")
+        << pu << 0x01 << set << 2 << quint64(2) << quint32(V4L2_CID_BACKLIGHT_COMPENSATION) << 2;
+    QTest::newRow("power line 60 Hz")
+        << pu << 0x05 << set << 1 << quint64(2) << quint32(V4L2_CID_POWER_LINE_FREQUENCY) << 2;
+    QTest::newRow("exposure time")
+        << ct << 0x04 << set << 4 << quint64(4096) << quint32(V4L2_CID_EXPOSURE_ABSOLUTE) << 4096;
+    QTest::newRow("exposure time read")
+        << ct << 0x04 << cur << 4 << quint64(5000) << quint32(V4L2_CID_EXPOSURE_ABSOLUTE) << 5000;
+    QTest::newRow("exposure priority")
+        << ct << 0x03 << set << 1 << quint64(1) << quint32(V4L2_CID_EXPOSURE_AUTO_PRIORITY) << 1;
+    QTest::newRow("mode auto") << ct << 0x02 << set << 1 << quint64(2)
+                               << quint32(V4L2_CID_EXPOSURE_AUTO) << 0;
+    QTest::newRow("mode manual") << ct << 0x02 << set << 1 << quint64(1)
+                                 << quint32(V4L2_CID_EXPOSURE_AUTO) << 1;
+    QTest::newRow("mode shutter priority")
+        << ct << 0x02 << set << 1 << quint64(4) << quint32(V4L2_CID_EXPOSURE_AUTO) << 2;
+    QTest::newRow("mode aperture priority")
+        << ct << 0x02 << set << 1 << quint64(8) << quint32(V4L2_CID_EXPOSURE_AUTO) << 3;
+    QTest::newRow("mode read aperture priority")
+        << ct << 0x02 << cur << 1 << quint64(8) << quint32(V4L2_CID_EXPOSURE_AUTO) << 3;
+    QTest::newRow("mode read manual")
+        << ct << 0x02 << cur << 1 << quint64(1) << quint32(V4L2_CID_EXPOSURE_AUTO) << 1;
 }
 
 void TestRYV4l2ControlTransport::translation()
@@ -238,10 +265,12 @@ void TestRYV4l2ControlTransport::translation()
 
     Fixture f;
     f.node.controls[id].value = code == UVCRequestCode::kSetCur ? 0x5a5a : value;
-    UVCRequest r = request(unit, quint8(selector), quint8(code), quint16(length), code == UVCRequestCode::kSetCur ? data : 0);
+    UVCRequest r = request(unit, quint8(selector), quint8(code), quint16(length),
+        code == UVCRequestCode::kSetCur ? data : 0);
     QVERIFY(f.transport.send(r));
     if (code == UVCRequestCode::kSetCur) {
-        QCOMPARE(f.node.calls, (QStringList{"S " + hex(id) + ' ' + QString::number(value), "G " + hex(id)}));
+        QCOMPARE(f.node.calls,
+            (QStringList{"S " + hex(id) + ' ' + QString::number(value), "G " + hex(id)}));
         QCOMPARE(f.node.controls[id].value, value);
     } else {
         QCOMPARE(f.node.calls, QStringList{"G " + hex(id)});
@@ -277,7 +306,8 @@ void TestRYV4l2ControlTransport::whiteBalanceComponent()
     QVERIFY(f.transport.send(set));
     const QString blue = hex(V4L2_CID_BLUE_BALANCE);
     const QString red = hex(V4L2_CID_RED_BALANCE);
-    QCOMPARE(f.node.calls, (QStringList{"S " + blue + " 100", "G " + blue, "S " + red + " 200", "G " + red}));
+    QCOMPARE(f.node.calls,
+        (QStringList{"S " + blue + " 100", "G " + blue, "S " + red + " 200", "G " + red}));
 
     UVCRequest get = request(kProcessingId, 0x0C, UVCRequestCode::kGetCur, 4);
     QVERIFY(f.transport.send(get));
@@ -292,13 +322,14 @@ void TestRYV4l2ControlTransport::registerWritesApartAndInOrder()
     node.controls[V4L2_CID_GAMMA] = {};
     node.controls[V4L2_CID_HUE] = {};
     FakeNode* seen = &node;
-    UVCCameraControl control(std::make_unique<RYV4l2ControlTransport>(
-        RYFd(), cameraUnits(), [seen](int fd, unsigned long r, void* a) { return (*seen)(fd, r, a); }));
+    UVCCameraControl control(std::make_unique<RYV4l2ControlTransport>(RYFd(), cameraUnits(),
+        [seen](int fd, unsigned long r, void* a) { return (*seen)(fd, r, a); }));
     QVERIFY(control.setGamma(0x44));
     QVERIFY(control.setHue(0x7ff0));
     const QString gamma = hex(V4L2_CID_GAMMA);
     const QString hue = hex(V4L2_CID_HUE);
-    QCOMPARE(node.calls, (QStringList{"S " + gamma + " 68", "G " + gamma, "S " + hue + " 32752", "G " + hue}));
+    QCOMPARE(node.calls,
+        (QStringList{"S " + gamma + " 68", "G " + gamma, "S " + hue + " 32752", "G " + hue}));
 }
 
 void TestRYV4l2ControlTransport::clampedWriteIsLogged()
@@ -318,8 +349,8 @@ void TestRYV4l2ControlTransport::refusedRequestsFail()
     FakeNode node;
     node.failWith = EIO;
     FakeNode* seen = &node;
-    UVCCameraControl control(std::make_unique<RYV4l2ControlTransport>(
-        RYFd(), cameraUnits(), [seen](int fd, unsigned long r, void* a) { return (*seen)(fd, r, a); }));
+    UVCCameraControl control(std::make_unique<RYV4l2ControlTransport>(RYFd(), cameraUnits(),
+        [seen](int fd, unsigned long r, void* a) { return (*seen)(fd, r, a); }));
     UVCDefaultStore defaults;
     const QByteArray log = logged([&] {
         QVERIFY(!control.setGamma(5));
@@ -329,7 +360,9 @@ void TestRYV4l2ControlTransport::refusedRequestsFail()
     QVERIFY2(log.contains("reading V4L2 control"), log.constData());
 
     UVCCameraControl absent(nullptr, defaults);
-    QVERIFY(logged([&] { absent.setHue(1); }).contains("CameraControl Error: No interface to send request"));
+    QVERIFY(logged([&] {
+        absent.setHue(1);
+    }).contains("CameraControl Error: No interface to send request"));
 }
 
 void TestRYV4l2ControlTransport::unitKinds_data()
@@ -338,12 +371,17 @@ void TestRYV4l2ControlTransport::unitKinds_data()
     QTest::addColumn<int>("unit");
     QTest::addColumn<int>("kind");
 
-    QTest::newRow("described terminal") << cameraUnits() << kTerminalId << int(Kind::CameraTerminal);
-    QTest::newRow("described processing unit") << cameraUnits() << kProcessingId << int(Kind::ProcessingUnit);
-    QTest::newRow("described extension unit") << cameraUnits() << kExtensionId << int(Kind::ExtensionUnit);
+    QTest::newRow("described terminal")
+        << cameraUnits() << kTerminalId << int(Kind::CameraTerminal);
+    QTest::newRow("described processing unit")
+        << cameraUnits() << kProcessingId << int(Kind::ProcessingUnit);
+    QTest::newRow("described extension unit")
+        << cameraUnits() << kExtensionId << int(Kind::ExtensionUnit);
     QTest::newRow("undescribed id") << cameraUnits() << 9 << int(Kind::Unknown);
-    QTest::newRow("without descriptors, 1 is the terminal") << QByteArray() << 1 << int(Kind::CameraTerminal);
-    QTest::newRow("without descriptors, 2 is the processing unit") << QByteArray() << 2 << int(Kind::ProcessingUnit);
+    QTest::newRow("without descriptors, 1 is the terminal")
+        << QByteArray() << 1 << int(Kind::CameraTerminal);
+    QTest::newRow("without descriptors, 2 is the processing unit")
+        << QByteArray() << 2 << int(Kind::ProcessingUnit);
     QTest::newRow("id 1 described as an output terminal")
         << unitDescriptor(0x03, 1) << 1 << int(Kind::Unknown);
 }

@@ -22,15 +22,21 @@ QByteArray descriptor(quint8 subtype, quint8 id, quint8 type = 0x24, int length 
     return bytes;
 }
 
-QByteArray terminal(quint8 id) { return descriptor(UVCDescriptor::kInputTerminal, id); }
-QByteArray processingUnit(quint8 id) { return descriptor(UVCDescriptor::kProcessingUnit, id); }
+QByteArray terminal(quint8 id)
+{
+    return descriptor(UVCDescriptor::kInputTerminal, id);
+}
+QByteArray processingUnit(quint8 id)
+{
+    return descriptor(UVCDescriptor::kProcessingUnit, id);
+}
 
 struct Camera {
     RYFakeControlTransport* transport = nullptr;
     std::unique_ptr<UVCCameraControl> control;
 
     Camera(const QByteArray& descriptors, UVCDefaultStore& defaults,
-           std::map<std::pair<int, int>, RYFakeControlTransport::Control> controls = {})
+        std::map<std::pair<int, int>, RYFakeControlTransport::Control> controls = {})
     {
         auto fake = std::make_unique<RYFakeControlTransport>();
         fake->descriptors = descriptors;
@@ -78,10 +84,10 @@ void TestUVCCameraControl::unitIds_data()
     QTest::addColumn<quint16>("exposureIndex");
 
     const QByteArray header = descriptor(kHeader, 0, 0x24, 13);
-    QTest::newRow("processing unit 3") << header + terminal(1) + processingUnit(3)
-                                       << quint16(0x0300) << quint16(0x0100);
-    QTest::newRow("no processing unit") << header + terminal(4) << quint16(0x0200)
-                                        << quint16(0x0400);
+    QTest::newRow("processing unit 3")
+        << header + terminal(1) + processingUnit(3) << quint16(0x0300) << quint16(0x0100);
+    QTest::newRow("no processing unit")
+        << header + terminal(4) << quint16(0x0200) << quint16(0x0400);
     QTest::newRow("no descriptors") << QByteArray() << quint16(0x0200) << quint16(0x0100);
     QTest::newRow("first of each wins")
         << header + processingUnit(5) + terminal(6) + processingUnit(7) + terminal(8)
@@ -124,24 +130,24 @@ void TestUVCCameraControl::setRequests_data()
     QTest::addColumn<long>("value");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("hue, negative") << "hue" << -5L
-                                   << "type 21 request 01 value 0600 index 0200 length 2 data fffb";
+    QTest::newRow("hue, negative")
+        << "hue" << -5L << "type 21 request 01 value 0600 index 0200 length 2 data fffb";
     QTest::newRow("gamma") << "gamma" << 0x44L
                            << "type 21 request 01 value 0900 index 0200 length 2 data 44";
-    QTest::newRow("white balance") << "whiteBalance" << 6500L
-                                   << "type 21 request 01 value 0a00 index 0200 length 2 data 1964";
-    QTest::newRow("exposure step 12") << "exposure" << 12L
-                                      << "type 21 request 01 value 0400 index 0100 length 4 data 1000";
-    QTest::newRow("exposure step 0") << "exposure" << 0L
-                                     << "type 21 request 01 value 0400 index 0100 length 4 data 1";
-    QTest::newRow("exposure step below 0") << "exposure" << -3L
-                                           << "type 21 request 01 value 0400 index 0100 length 4 data 1";
+    QTest::newRow("white balance")
+        << "whiteBalance" << 6500L << "type 21 request 01 value 0a00 index 0200 length 2 data 1964";
+    QTest::newRow("exposure step 12")
+        << "exposure" << 12L << "type 21 request 01 value 0400 index 0100 length 4 data 1000";
+    QTest::newRow("exposure step 0")
+        << "exposure" << 0L << "type 21 request 01 value 0400 index 0100 length 4 data 1";
+    QTest::newRow("exposure step below 0")
+        << "exposure" << -3L << "type 21 request 01 value 0400 index 0100 length 4 data 1";
     QTest::newRow("exposure step past four bytes")
         << "exposure" << 40L << "type 21 request 01 value 0400 index 0100 length 4 data 80000000";
-    QTest::newRow("auto exposure on") << "autoExposure" << 1L
-                                      << "type 21 request 01 value 0200 index 0100 length 1 data 8";
-    QTest::newRow("auto exposure off") << "autoExposure" << 0L
-                                       << "type 21 request 01 value 0200 index 0100 length 1 data 1";
+    QTest::newRow("auto exposure on")
+        << "autoExposure" << 1L << "type 21 request 01 value 0200 index 0100 length 1 data 8";
+    QTest::newRow("auto exposure off")
+        << "autoExposure" << 0L << "type 21 request 01 value 0200 index 0100 length 1 data 1";
     QTest::newRow("auto white balance on")
         << "autoWhiteBalance" << 1L << "type 21 request 01 value 0b00 index 0200 length 1 data 1";
     QTest::newRow("auto white balance off")
@@ -180,20 +186,20 @@ void TestUVCCameraControl::ranges_data()
     QTest::addColumn<long>("max");
     QTest::addColumn<long>("def");
 
-    QTest::newRow("hue is signed") << "hue" << qint64(-180) << qint64(180) << qint64(-20)
-                                   << -180L << 180L << -20L;
-    QTest::newRow("brightness is signed") << "brightness" << qint64(-32768) << qint64(32767)
-                                          << qint64(0) << -32768L << 32767L << 0L;
-    QTest::newRow("gain is unsigned") << "gain" << qint64(0) << qint64(0xffff) << qint64(0x8000)
-                                      << 0L << 65535L << 32768L;
-    QTest::newRow("gamma is unsigned") << "gamma" << qint64(100) << qint64(500) << qint64(300)
-                                       << 100L << 500L << 300L;
-    QTest::newRow("exposure in steps") << "exposure" << qint64(1) << qint64(5000) << qint64(156)
-                                       << 0L << 12L << 7L;
-    QTest::newRow("exposure of 0 is step 0") << "exposure" << qint64(0) << qint64(0) << qint64(0)
-                                             << 0L << 0L << 0L;
-    QTest::newRow("exposure of four bytes") << "exposure" << qint64(3) << qint64(0xffffffff)
-                                            << qint64(0x80000000) << 1L << 31L << 31L;
+    QTest::newRow("hue is signed")
+        << "hue" << qint64(-180) << qint64(180) << qint64(-20) << -180L << 180L << -20L;
+    QTest::newRow("brightness is signed")
+        << "brightness" << qint64(-32768) << qint64(32767) << qint64(0) << -32768L << 32767L << 0L;
+    QTest::newRow("gain is unsigned")
+        << "gain" << qint64(0) << qint64(0xffff) << qint64(0x8000) << 0L << 65535L << 32768L;
+    QTest::newRow("gamma is unsigned")
+        << "gamma" << qint64(100) << qint64(500) << qint64(300) << 100L << 500L << 300L;
+    QTest::newRow("exposure in steps")
+        << "exposure" << qint64(1) << qint64(5000) << qint64(156) << 0L << 12L << 7L;
+    QTest::newRow("exposure of 0 is step 0")
+        << "exposure" << qint64(0) << qint64(0) << qint64(0) << 0L << 0L << 0L;
+    QTest::newRow("exposure of four bytes")
+        << "exposure" << qint64(3) << qint64(0xffffffff) << qint64(0x80000000) << 1L << 31L << 31L;
 }
 
 void TestUVCCameraControl::ranges()
@@ -206,8 +212,8 @@ void TestUVCCameraControl::ranges()
     QFETCH(long, max);
     QFETCH(long, def);
 
-    const std::map<QString, std::pair<UVCCameraControl::Control,
-                                      void (UVCCameraControl::*)(long*, long*, long*)>>
+    const std::map<QString,
+        std::pair<UVCCameraControl::Control, void (UVCCameraControl::*)(long*, long*, long*)>>
         queries = {
             {"hue", {uvc_controls.hue, &UVCCameraControl::getHue}},
             {"brightness", {uvc_controls.brightness, &UVCCameraControl::getBrightness}},
@@ -217,7 +223,8 @@ void TestUVCCameraControl::ranges()
         };
     const auto& [which, query] = queries.at(control);
     UVCDefaultStore defaults;
-    Camera camera(QByteArray(), defaults, {{{which.unit, which.selector}, {deviceMin, deviceMax, deviceCur}}});
+    Camera camera(QByteArray(), defaults,
+        {{{which.unit, which.selector}, {deviceMin, deviceMax, deviceCur}}});
     long got[3] = {-1, -1, -1};
     (camera.control.get()->*query)(&got[0], &got[1], &got[2]);
     QCOMPARE(got[1], min);
@@ -253,11 +260,13 @@ void TestUVCCameraControl::autoStates()
     QFETCH(qint64, current);
     QFETCH(bool, on);
 
-    const UVCCameraControl::Control& which =
-        whiteBalance ? uvc_controls.autoWhiteBalance : uvc_controls.autoExposure;
+    const UVCCameraControl::Control& which
+        = whiteBalance ? uvc_controls.autoWhiteBalance : uvc_controls.autoExposure;
     UVCDefaultStore defaults;
     Camera camera(QByteArray(), defaults, {{{which.unit, which.selector}, {0, 0, current}}});
-    QCOMPARE(whiteBalance ? camera.control->getAutoWhiteBalance() : camera.control->getAutoExposure(), on);
+    QCOMPARE(
+        whiteBalance ? camera.control->getAutoWhiteBalance() : camera.control->getAutoExposure(),
+        on);
 }
 
 void TestUVCCameraControl::defaultsKeptFromFirstQuery()
