@@ -39,6 +39,7 @@ class RyFramePanel;
 class RyPanel;
 class VideoView;
 class SetDialog;
+struct ImageFile;
 struct RYLibLoader;
 
 class MainWindow : public QMainWindow
@@ -150,6 +151,7 @@ private:
     // Stills, quick save and image files
     void AddImageTab(const QImage& image, bool saved, const QString& title);
     void OfferToSave(const QImage& image);
+    void ShowImageFileError(const QString& name, const ImageFile& read);
     void AfterTabClosed();
 
     // Video recording
