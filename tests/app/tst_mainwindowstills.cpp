@@ -140,8 +140,8 @@ QByteArray zlibZeros(qint64 count)
     return out + be32(quint32((count % 65521) << 16 | 1));
 }
 
-// A valid one-bit grey PNG of zeros: a few hundred kilobytes or a few
-// megabytes that decode into a picture of the given size.
+// A valid one-bit grey PNG of zeros: a small file that decodes into a
+// picture of the given size.
 QByteArray pngBomb(quint32 width, quint32 height)
 {
     const QByteArray header = be32(width) + be32(height) + QByteArray("\x01\x00\x00\x00\x00", 5);
@@ -157,6 +157,16 @@ QByteArray bmpHeaderOnly(quint32 width, quint32 height)
     info += QByteArray("\x01\x00\x18\x00", 4) + le32(0) + le32(0) + le32(2835) + le32(2835) + le32(0)
             + le32(0);
     return QByteArray("BM", 2) + le32(54) + le32(0) + le32(54) + info;
+}
+
+// The language text with its "%s" conversions filled in order.
+QString filled(const QString& pattern, const QStringList& args)
+{
+    QStringList parts = pattern.split(QStringLiteral("%s"));
+    QString result = parts.takeFirst();
+    for (int i = 0; i < parts.size(); ++i)
+        result += args.value(i) + parts.at(i);
+    return result;
 }
 
 bool writeFile(const QString& path, const QByteArray& content)
@@ -441,18 +451,21 @@ private slots:
     void hugePictureIsRefused_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<QString>("size");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
 
-        QTest::newRow("png just above the limit") << pngBomb(16001, 16001) << "16001 x 16001";
-        QTest::newRow("png 60000 x 60000") << pngBomb(60000, 60000) << "60000 x 60000";
-        QTest::newRow("png wide") << pngBomb(1000000, 257) << "1000000 x 257";
-        QTest::newRow("bmp header only") << bmpHeaderOnly(16384, 16384) << "16384 x 16384";
+        QTest::newRow("png just above the limit") << pngBomb(16001, 16001) << 16001 << 16001;
+        // Files that only claim a size: a build that decodes before it checks
+        // gives up at the missing pixels instead of filling gigabytes.
+        QTest::newRow("png header of 60000 x 60000") << pngBomb(60000, 60000).left(4096) << 60000 << 60000;
+        QTest::newRow("bmp header of 16384 x 16384") << bmpHeaderOnly(16384, 16384) << 16384 << 16384;
     }
 
     void hugePictureIsRefused()
     {
         QFETCH(QByteArray, content);
-        QFETCH(QString, size);
+        QFETCH(int, width);
+        QFETCH(int, height);
         QTemporaryDir folder;
         const QString path = folder.filePath("huge.img");
         QVERIFY(writeFile(path, content));
@@ -463,12 +476,12 @@ private slots:
         h.toolAction(0)->trigger();
 
         QCOMPARE(h.tabs()->count(), 0);
+        QCOMPARE(h.frameInfoText(), QString());
         QCOMPARE(h.script().boxes.size(), 1);
         QCOMPARE(h.script().boxes.at(0).title, text("ids_error"));
-        const QString message = h.script().boxes.at(0).text;
-        QVERIFY2(message.contains("huge.img") && message.contains(size) && message.contains("256"),
-                 qPrintable(message));
-        QCOMPARE(h.frameInfoText(), QString());
+        QCOMPARE(h.script().boxes.at(0).text,
+                 filled(text("ids_error_image_too_large"),
+                        {"huge.img", QString::number(width), QString::number(height), "256"}));
     }
 
     void pictureLimitCountsPixels()
@@ -514,7 +527,7 @@ private slots:
         QCOMPARE(h.script().boxes.size(), 1);
         QCOMPARE(h.script().boxes.at(0).title, text("ids_error"));
         QCOMPARE(h.script().boxes.at(0).text,
-                 text("ids_error_openimage_failed").replace("%s", "broken 50%s.png"));
+                 filled(text("ids_error_openimage_failed"), {"broken 50%s.png"}));
     }
 
     void fifoIsNotWaitedOn()
@@ -529,7 +542,7 @@ private slots:
         QVERIFY(fifo.returnsPromptly([&] { h.toolAction(0)->trigger(); }));
         QCOMPARE(h.tabs()->count(), 0);
         QCOMPARE(h.script().criticalTexts(),
-                 QStringList(text("ids_error_openimage_failed").replace("%s", "pipe.png")));
+                 QStringList(filled(text("ids_error_openimage_failed"), {"pipe.png"})));
     }
 
     void openingIsCancelled()
