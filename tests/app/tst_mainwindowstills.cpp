@@ -195,6 +195,16 @@ private:
         return h.sdk().isStreaming(lib, index) && h.stepFrames(lib, index, 1);
     }
 
+    // A window without a camera whose open dialog answers `path`.
+    bool startWithFileToOpen(MainWindowHarness& h, const QString& path)
+    {
+        if (!h.configure(kScenario))
+            return false;
+        h.createWindow();
+        h.script().openFileNames.enqueue(path);
+        return true;
+    }
+
     // Takes a still of the open Zizozud camera and waits for its tab.
     bool snapZizozud(MainWindowHarness& h)
     {
@@ -448,40 +458,52 @@ private slots:
         QVERIFY(h.script().boxes.isEmpty());
     }
 
-    void hugePictureIsRefused_data()
+    void refusedFileIsReported_data()
     {
-        QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<int>("width");
-        QTest::addColumn<int>("height");
+        QTest::addColumn<QByteArray>("content");  // null: no file at all
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
 
-        QTest::newRow("png just above the limit") << pngBomb(16001, 16001) << 16001 << 16001;
+        const auto tooLarge = [](int width, int height) {
+            return filled(text("ids_error_image_too_large"),
+                          {"huge.png", QString::number(width), QString::number(height), "256"});
+        };
+        QTest::newRow("png just above the limit")
+            << pngBomb(16001, 16001) << "huge.png" << tooLarge(16001, 16001);
         // Files that only claim a size: a build that decodes before it checks
         // gives up at the missing pixels instead of filling gigabytes.
-        QTest::newRow("png header of 60000 x 60000") << pngBomb(60000, 60000).left(4096) << 60000 << 60000;
-        QTest::newRow("bmp header of 16384 x 16384") << bmpHeaderOnly(16384, 16384) << 16384 << 16384;
+        QTest::newRow("png header of 60000 x 60000")
+            << pngBomb(60000, 60000).left(4096) << "huge.png" << tooLarge(60000, 60000);
+        QTest::newRow("bmp header of 16384 x 16384")
+            << bmpHeaderOnly(16384, 16384) << "huge.png" << tooLarge(16384, 16384);
+
+        const QString broken = QStringLiteral("broken 50%s.png");
+        const QString unreadable = filled(text("ids_error_openimage_failed"), {broken});
+        QTest::newRow("not a picture") << QByteArray("not a picture") << broken << unreadable;
+        QTest::newRow("empty file") << QByteArray("", 0) << broken << unreadable;
+        QTest::newRow("cut short") << pngBomb(64, 64).left(60) << broken << unreadable;
+        QTest::newRow("missing") << QByteArray() << broken << unreadable;
     }
 
-    void hugePictureIsRefused()
+    void refusedFileIsReported()
     {
         QFETCH(QByteArray, content);
-        QFETCH(int, width);
-        QFETCH(int, height);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
         QTemporaryDir folder;
-        const QString path = folder.filePath("huge.img");
-        QVERIFY(writeFile(path, content));
+        const QString path = folder.filePath(name);
+        if (!content.isNull())
+            QVERIFY(writeFile(path, content));
         MainWindowHarness h;
-        QVERIFY(h.configure(kScenario));
-        h.createWindow();
-        h.script().openFileNames.enqueue(path);
+        QVERIFY(startWithFileToOpen(h, path));
         h.toolAction(0)->trigger();
 
+        // No tab that looks like a picture, but a message naming the file.
         QCOMPARE(h.tabs()->count(), 0);
         QCOMPARE(h.frameInfoText(), QString());
         QCOMPARE(h.script().boxes.size(), 1);
         QCOMPARE(h.script().boxes.at(0).title, text("ids_error"));
-        QCOMPARE(h.script().boxes.at(0).text,
-                 filled(text("ids_error_image_too_large"),
-                        {"huge.img", QString::number(width), QString::number(height), "256"}));
+        QCOMPARE(h.script().boxes.at(0).text, message);
     }
 
     void pictureLimitCountsPixels()
@@ -498,47 +520,13 @@ private slots:
         QVERIFY(above.image.isNull());
     }
 
-    void unreadableFileIsReported_data()
-    {
-        QTest::addColumn<QByteArray>("content");  // empty: no file at all
-
-        QTest::newRow("not a picture") << QByteArray("not a picture");
-        QTest::newRow("empty file") << QByteArray("", 0);
-        QTest::newRow("cut short") << pngBomb(64, 64).left(60);
-        QTest::newRow("missing") << QByteArray();
-    }
-
-    void unreadableFileIsReported()
-    {
-        QFETCH(QByteArray, content);
-        QTemporaryDir folder;
-        const QString path = folder.filePath("broken 50%s.png");
-        if (!content.isNull())
-            QVERIFY(writeFile(path, content));
-        MainWindowHarness h;
-        QVERIFY(h.configure(kScenario));
-        h.createWindow();
-        h.script().openFileNames.enqueue(path);
-        h.toolAction(0)->trigger();
-
-        // No empty tab that looks like a picture, but a message naming the file.
-        QCOMPARE(h.tabs()->count(), 0);
-        QCOMPARE(h.frameInfoText(), QString());
-        QCOMPARE(h.script().boxes.size(), 1);
-        QCOMPARE(h.script().boxes.at(0).title, text("ids_error"));
-        QCOMPARE(h.script().boxes.at(0).text,
-                 filled(text("ids_error_openimage_failed"), {"broken 50%s.png"}));
-    }
-
     void fifoIsNotWaitedOn()
     {
         QTemporaryDir folder;
         FifoGuard fifo(folder.filePath("pipe.png"));
         QVERIFY(fifo.isValid());
         MainWindowHarness h;
-        QVERIFY(h.configure(kScenario));
-        h.createWindow();
-        h.script().openFileNames.enqueue(fifo.path());
+        QVERIFY(startWithFileToOpen(h, fifo.path()));
         QVERIFY(fifo.returnsPromptly([&] { h.toolAction(0)->trigger(); }));
         QCOMPARE(h.tabs()->count(), 0);
         QCOMPARE(h.script().criticalTexts(),
