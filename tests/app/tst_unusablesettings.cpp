@@ -14,6 +14,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#if defined(__SANITIZE_ADDRESS__)
+// GLib is built without frame pointers; only full stacks let the leak
+// suppressions tell GLib's start-up allocations, made for the recording,
+// from ours.
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+#endif
+
 namespace {
 
 const SimSdkControl::Library Z = SimSdkControl::Zizozud;
