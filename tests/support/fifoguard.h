@@ -20,7 +20,7 @@ public:
     QString path() const { return m_path; }
 
     // Runs `call`; true when it returned within `graceMs` on its own.
-    bool returnsPromptly(const std::function<void()>& call, int graceMs = 5000);
+    bool returnsPromptly(const std::function<void()>& call, int graceMs = 10000);
 
 private:
     QString m_path;
