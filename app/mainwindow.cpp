@@ -49,6 +49,9 @@ MainWindow::MainWindow(QWidget* parent)
     LoadSettingParam();
 
     m_mapLoader = std::make_unique<MapLoader>(m_uiLang);
+    // A language file that gives no text at all would leave a window without words.
+    if (m_mapLoader->GetMap().isEmpty())
+        m_mapLoader = std::make_unique<MapLoader>(LANG_ENGLISH);
     m_lang = m_mapLoader->GetMap();
 
     std::fill(std::begin(m_zizozudRecords), std::end(m_zizozudRecords), UsbCameraRecord{});

@@ -40,6 +40,7 @@ class RyFramePanel;
 class RyPanel;
 class VideoView;
 class SetDialog;
+struct ImageFile;
 struct RYLibLoader;
 
 class MainWindow : public QMainWindow
@@ -160,6 +161,7 @@ private:
     QString QuickSavePath(const QDateTime& now);
     void AddImageTab(const QImage& image, bool saved, const QString& title);
     void OfferToSave(const QImage& image);
+    void ShowImageFileError(const QString& name, const ImageFile& read);
     void AfterTabClosed();
 
     // Video recording

@@ -3,6 +3,7 @@
 #include "rydfcpanel.h"
 #include "ryframepanel.h"
 #include "setdialog.h"
+#include "storedfolder.h"
 
 #include <QSettings>
 #include <QStandardPaths>
@@ -40,19 +41,15 @@ QString Latin1(const char* text)
 void MainWindow::LoadSettingParam()
 {
     const auto settings = ApplicationSettings();
-    m_quickSavePath = settings
-                          ->value(QLatin1String(kKeySavePath),
-                                  QStandardPaths::writableLocation(QStandardPaths::PicturesLocation))
-                          .toString();
+    m_quickSavePath =
+        FolderOrDefault(settings->value(QLatin1String(kKeySavePath)), QStandardPaths::PicturesLocation);
     m_quickSavePrefix = settings->value(QLatin1String(kKeySavePrefix), QString()).toString();
     // A rule or type outside its list would name every quick save alike or give it no format.
     m_quickSaveRule = QuickSaveRuleFrom(settings->value(QLatin1String(kKeySaveRules), int(RULE_NNNN)).toInt());
     m_quickSaveType = QuickSaveTypeFrom(settings->value(QLatin1String(kKeySaveType), int(TYPE_PNG)).toInt());
     m_uiLang = static_cast<RYLANG>(settings->value(QLatin1String(kKeyLang), int(LANG_DEFAULT)).toInt());
-    m_recordPath = settings
-                       ->value(QLatin1String(kKeyRecordPath),
-                               QStandardPaths::writableLocation(QStandardPaths::MoviesLocation))
-                       .toString();
+    m_recordPath =
+        FolderOrDefault(settings->value(QLatin1String(kKeyRecordPath)), QStandardPaths::MoviesLocation);
 }
 
 void MainWindow::SaveSettingParam()

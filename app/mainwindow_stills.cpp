@@ -1,5 +1,7 @@
 #include "mainwindow.h"
 
+#include "boundedformat.h"
+#include "imagefile.h"
 #include "maintabwidget.h"
 #include "rycapturepanel.h"
 #include "rylibloader.h"
@@ -16,6 +18,8 @@ namespace {
 const char kOpenFilter[] = "*.bmp *.png *.jpg *.jpeg *.tif";
 const char kSaveFilters[] = "*.bmp;;*.png;;*.jpg;;*.jpeg;;*.tif";
 const char kFirstFilter[] = "*.bmp";
+// Room for the longest file name in any language's message.
+constexpr int kImageMessageBytes = 1024;
 
 // "*.bmp;;*.png;;..." for every format the toolkit can write, ending with
 // ";;", so that the offer never proposes a format that would lose the still.
@@ -43,10 +47,33 @@ void MainWindow::OnOpenImage()
                                             QLatin1String(kOpenFilter), nullptr);
     if (file.isEmpty())
         return;
-    const QImage image(file);
-    AddImageTab(image, true, QFileInfo(file).fileName());
+    const QString name = QFileInfo(file).fileName();
+    const ImageFile read = ReadImageFile(file);
+    if (read.status != ImageFile::Read) {
+        ShowImageFileError(name, read);
+        return;
+    }
+    const QImage& image = read.image;
+    AddImageTab(image, true, name);
     m_tabWidget->setCurrentIndex(m_tabWidget->count() - 1);
     emit showFrameInfo(QStringLiteral("%1 x %2").arg(image.width()).arg(image.height()));
+}
+
+void MainWindow::ShowImageFileError(const QString& name, const ImageFile& read)
+{
+    QString text;
+    if (read.status == ImageFile::TooLarge) {
+        text = BoundedFormat::Fill(m_lang.value(QStringLiteral("ids_error_image_too_large")),
+                                   {QStringLiteral("%s")},
+                                   {name, QString::number(read.size.width()),
+                                    QString::number(read.size.height()),
+                                    QString::number(kMaxImagePixels / 1000000)},
+                                   kImageMessageBytes);
+    } else {
+        text = BoundedFormat::Fill(m_lang.value(QStringLiteral("ids_error_openimage_failed")),
+                                   {QStringLiteral("%s")}, {name}, kImageMessageBytes);
+    }
+    m_ui->Critical(this, m_lang.value(QStringLiteral("ids_error")), text);
 }
 
 void MainWindow::OnSaveImage()

@@ -1,5 +1,7 @@
 #include "setdialog.h"
 
+#include "storedfolder.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -111,12 +113,12 @@ void SetDialog::InitContent(QString path, RYRULES rule, QString prefix, RYTYPE t
     const int typeIndex = QuickSaveTypeFrom(type);
     const int langIndex = language >= 0 && language < m_langButtons.size() ? language : LANG_DEFAULT;
 
-    m_pathEdit->setPlainText(path);
+    m_pathEdit->setPlainText(FolderOrDefault(path, QStandardPaths::PicturesLocation));
     m_rulesBox->setCurrentIndex(ruleIndex);
     m_prefixEdit->setPlainText(prefix);
     m_typeBox->setCurrentIndex(typeIndex);
     m_langButtons.at(langIndex)->setChecked(true);
-    m_recordPathEdit->setText(recordPath);
+    m_recordPathEdit->setText(FolderOrDefault(recordPath, QStandardPaths::MoviesLocation));
 }
 
 QString SetDialog::GetSetPath() const

@@ -39,7 +39,8 @@ public:
     // `parent` is not adopted: the dialog is always a window of its own.
     SetDialog(QMap<QString, QString> lang, QWidget* parent = nullptr);
 
-    // A value outside its list shows the default of its setting instead.
+    // A value outside its list, and an empty or relative folder, shows the
+    // default of its setting instead.
     void InitContent(QString path, RYRULES rule, QString prefix, RYTYPE type, RYLANG language,
                      QString recordPath);
 

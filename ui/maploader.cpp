@@ -1,10 +1,13 @@
 #include "maploader.h"
 
+#include "regularfile.h"
+
 #include <QCoreApplication>
 #include <QDebug>
-#include <QDomDocument>
-#include <QDomElement>
 #include <QFile>
+#include <QPair>
+#include <QVector>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -41,33 +44,86 @@ const LocaleEntry kLocaleSuffixes[] = {
     {QLocale::Turkish, "/res/tr.xml"},
 };
 
-void InsertEntry(QMap<QString, QString>& map, const QDomElement& str)
+// What an open element is to the reading rules; only direct children of a
+// section, or of a dlg group directly under the dialog section, are entries.
+enum class Role : quint8 { Other, String, Menu, Dialog, DialogGroup };
+
+// Entries of the three sections, each in document order.
+struct Sections {
+    QVector<QPair<QString, QString>> string;
+    QVector<QPair<QString, QString>> menu;
+    QVector<QPair<QString, QString>> dialog;
+    bool seenString = false;
+    bool seenMenu = false;
+    bool seenDialog = false;
+};
+
+QVector<QPair<QString, QString>>* EntriesUnder(Sections& sections, Role parent)
 {
-    map.insert(str.attribute(QStringLiteral("id")), str.attribute(QStringLiteral("val")));
+    switch (parent) {
+    case Role::String:
+        return &sections.string;
+    case Role::Menu:
+        return &sections.menu;
+    case Role::Dialog:
+    case Role::DialogGroup:
+        return &sections.dialog;
+    case Role::Other:
+        break;
+    }
+    return nullptr;
 }
 
-// Only direct children count; anything nested deeper is not a text entry.
-void ReadEntries(QMap<QString, QString>& map, const QDomElement& section, bool withGroups)
+// Only the first element of each section name counts, wherever it stands.
+Role RoleOf(Sections& sections, const QStringRef& tag, Role parent)
 {
-    for (QDomNode node = section.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        const QDomElement child = node.toElement();
-        if (child.isNull())
-            continue;
-        if (child.tagName() == QLatin1String("str")) {
-            InsertEntry(map, child);
-        } else if (withGroups && child.tagName() == QLatin1String("dlg")) {
-            for (QDomElement str = child.firstChildElement(); !str.isNull();
-                 str = str.nextSiblingElement()) {
-                if (str.tagName() == QLatin1String("str"))
-                    InsertEntry(map, str);
+    if (tag == QLatin1String("string") && !sections.seenString) {
+        sections.seenString = true;
+        return Role::String;
+    }
+    if (tag == QLatin1String("menu") && !sections.seenMenu) {
+        sections.seenMenu = true;
+        return Role::Menu;
+    }
+    if (tag == QLatin1String("dialog") && !sections.seenDialog) {
+        sections.seenDialog = true;
+        return Role::Dialog;
+    }
+    if (tag == QLatin1String("dlg") && parent == Role::Dialog)
+        return Role::DialogGroup;
+    return Role::Other;
+}
+
+// A stream reader with an explicit stack of open elements, so that no depth
+// of nesting can exhaust the call stack.
+bool ReadSections(QXmlStreamReader& reader, Sections& sections)
+{
+    QVector<Role> open;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            const Role parent = open.isEmpty() ? Role::Other : open.last();
+            const QStringRef tag = reader.qualifiedName();
+            if (tag == QLatin1String("str")) {
+                if (auto* entries = EntriesUnder(sections, parent)) {
+                    const QXmlStreamAttributes attributes = reader.attributes();
+                    entries->append({attributes.value(QLatin1String("id")).toString(),
+                                     attributes.value(QLatin1String("val")).toString()});
+                }
+                open.append(Role::Other);
+            } else {
+                open.append(RoleOf(sections, tag, parent));
             }
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            open.removeLast();
+            break;
+        default:
+            break;
         }
     }
-}
-
-QDomElement FirstElement(const QDomDocument& doc, const QString& tag)
-{
-    return doc.elementsByTagName(tag).item(0).toElement();
+    return !reader.hasError();
 }
 
 } // namespace
@@ -90,19 +146,21 @@ QMap<QString, QString> MapLoader::GetMap() const
 QMap<QString, QString> MapLoader::LoadXML(const QString& path)
 {
     QMap<QString, QString> result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!OpenRegularFile(file, path)) {
         qWarning().noquote() << "can't open file" << path;
         return result;
     }
 
-    QDomDocument doc;
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!doc.setContent(&file, false, &message, &line, &column)) {
-        qWarning().noquote() << "set content fail!" << path << message
-                             << QStringLiteral("(line %1, column %2)").arg(line).arg(column);
+    QXmlStreamReader reader(&file);
+    // Tag names are compared as written, prefixes included.
+    reader.setNamespaceProcessing(false);
+    Sections sections;
+    if (!ReadSections(reader, sections)) {
+        qWarning().noquote() << "set content fail!" << path << reader.errorString()
+                             << QStringLiteral("(line %1, column %2)")
+                                    .arg(reader.lineNumber())
+                                    .arg(reader.columnNumber());
         qWarning().noquote() << file.errorString();
         file.close();
         return result;
@@ -110,9 +168,10 @@ QMap<QString, QString> MapLoader::LoadXML(const QString& path)
     file.close();
 
     // Later entries replace earlier ones: string, then menu, then dialog.
-    ReadEntries(result, FirstElement(doc, QStringLiteral("string")), false);
-    ReadEntries(result, FirstElement(doc, QStringLiteral("menu")), false);
-    ReadEntries(result, FirstElement(doc, QStringLiteral("dialog")), true);
+    for (const auto* entries : {&sections.string, &sections.menu, &sections.dialog}) {
+        for (const auto& entry : *entries)
+            result.insert(entry.first, entry.second);
+    }
     return result;
 }
 

@@ -1,3 +1,5 @@
+#include "fifoguard.h"
+#include "imagefile.h"
 #include "maintabwidget.h"
 #include "mainwindow.h"
 #include "mainwindowharness.h"
@@ -11,6 +13,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 namespace {
@@ -62,6 +65,116 @@ double meanDifference(const QImage& a, const QImage& b)
     return sum / (x.width() * x.height() * 3);
 }
 
+// Big-endian 32-bit value, as PNG and zlib write them.
+QByteArray be32(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
+
+QByteArray le32(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+quint32 crc32(const QByteArray& data)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : data) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray pngChunk(const char* type, const QByteArray& data)
+{
+    const QByteArray body = QByteArray(type) + data;
+    return be32(quint32(data.size())) + body + be32(crc32(body));
+}
+
+// A zlib stream of `count` zero bytes in one fixed-Huffman deflate block: a
+// literal, then back-references of 258 bytes at distance 1, 13 bits each.
+QByteArray zlibZeros(qint64 count)
+{
+    QByteArray out("\x78\x01", 2);
+    quint64 bits = 0;
+    int used = 0;
+    const auto put = [&](quint32 value, int length) {
+        bits |= quint64(value) << used;
+        used += length;
+        while (used >= 8) {
+            out.append(char(bits & 0xFF));
+            bits >>= 8;
+            used -= 8;
+        }
+    };
+    // Huffman codes go most significant bit first.
+    const auto code = [&](quint32 value, int length) {
+        quint32 reversed = 0;
+        for (int i = 0; i < length; ++i)
+            reversed |= ((value >> i) & 1u) << (length - 1 - i);
+        put(reversed, length);
+    };
+    put(1, 1);  // last block
+    put(1, 2);  // fixed codes
+    qint64 left = count;
+    if (left > 0) {
+        code(0x30, 8);  // literal 0
+        --left;
+    }
+    for (; left >= 258; left -= 258) {
+        code(0xC5, 8);  // length 258
+        code(0, 5);     // distance 1
+    }
+    for (; left > 0; --left)
+        code(0x30, 8);
+    code(0, 7);  // end of block
+    if (used > 0)
+        put(0, 8 - used);
+    // Adler-32 of zeros: the byte sum stays 1, the running sum is the count.
+    return out + be32(quint32((count % 65521) << 16 | 1));
+}
+
+// A valid one-bit grey PNG of zeros: a small file that decodes into a
+// picture of the given size.
+QByteArray pngBomb(quint32 width, quint32 height)
+{
+    const QByteArray header = be32(width) + be32(height) + QByteArray("\x01\x00\x00\x00\x00", 5);
+    const qint64 rowBytes = 1 + (qint64(width) + 7) / 8;  // filter byte and pixels
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header)
+           + pngChunk("IDAT", zlibZeros(rowBytes * height)) + pngChunk("IEND", QByteArray());
+}
+
+// Only the headers of a 24-bit BMP, which claim the size; no pixels follow.
+QByteArray bmpHeaderOnly(quint32 width, quint32 height)
+{
+    QByteArray info = le32(40) + le32(width) + le32(height);
+    info += QByteArray("\x01\x00\x18\x00", 4) + le32(0) + le32(0) + le32(2835) + le32(2835) + le32(0)
+            + le32(0);
+    return QByteArray("BM", 2) + le32(54) + le32(0) + le32(54) + info;
+}
+
+// The language text with its "%s" conversions filled in order.
+QString filled(const QString& pattern, const QStringList& args)
+{
+    QStringList parts = pattern.split(QStringLiteral("%s"));
+    QString result = parts.takeFirst();
+    for (int i = 0; i < parts.size(); ++i)
+        result += args.value(i) + parts.at(i);
+    return result;
+}
+
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
 }  // namespace
 
 class TestMainWindowStills : public QObject
@@ -80,6 +193,16 @@ private:
             return false;
         h.clickCamera(camera);
         return h.sdk().isStreaming(lib, index) && h.stepFrames(lib, index, 1);
+    }
+
+    // A window without a camera whose open dialog answers `path`.
+    bool startWithFileToOpen(MainWindowHarness& h, const QString& path)
+    {
+        if (!h.configure(kScenario))
+            return false;
+        h.createWindow();
+        h.script().openFileNames.enqueue(path);
+        return true;
     }
 
     // Takes a still of the open Zizozud camera and waits for its tab.
@@ -392,20 +515,79 @@ private slots:
         QVERIFY(h.script().boxes.isEmpty());
     }
 
-    void unreadableFileGivesAnEmptyTab()
+    void refusedFileIsReported_data()
+    {
+        QTest::addColumn<QByteArray>("content");  // null: no file at all
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+
+        const auto tooLarge = [](int width, int height) {
+            return filled(text("ids_error_image_too_large"),
+                          {"huge.png", QString::number(width), QString::number(height), "256"});
+        };
+        QTest::newRow("png just above the limit")
+            << pngBomb(16001, 16001) << "huge.png" << tooLarge(16001, 16001);
+        // Files that only claim a size: a build that decodes before it checks
+        // gives up at the missing pixels instead of filling gigabytes.
+        QTest::newRow("png header of 60000 x 60000")
+            << pngBomb(60000, 60000).left(4096) << "huge.png" << tooLarge(60000, 60000);
+        QTest::newRow("bmp header of 16384 x 16384")
+            << bmpHeaderOnly(16384, 16384) << "huge.png" << tooLarge(16384, 16384);
+
+        const QString broken = QStringLiteral("broken 50%s.png");
+        const QString unreadable = filled(text("ids_error_openimage_failed"), {broken});
+        QTest::newRow("not a picture") << QByteArray("not a picture") << broken << unreadable;
+        QTest::newRow("empty file") << QByteArray("", 0) << broken << unreadable;
+        QTest::newRow("cut short") << pngBomb(64, 64).left(60) << broken << unreadable;
+        QTest::newRow("missing") << QByteArray() << broken << unreadable;
+    }
+
+    void refusedFileIsReported()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(name);
+        if (!content.isNull())
+            QVERIFY(writeFile(path, content));
+        MainWindowHarness h;
+        QVERIFY(startWithFileToOpen(h, path));
+        h.toolAction(0)->trigger();
+
+        // No tab that looks like a picture, but a message naming the file.
+        QCOMPARE(h.tabs()->count(), 0);
+        QCOMPARE(h.frameInfoText(), QString());
+        QCOMPARE(h.script().boxes.size(), 1);
+        QCOMPARE(h.script().boxes.at(0).title, text("ids_error"));
+        QCOMPARE(h.script().boxes.at(0).text, message);
+    }
+
+    void pictureLimitCountsPixels()
     {
         QTemporaryDir folder;
-        QFile broken(folder.filePath("broken.png"));
-        QVERIFY(broken.open(QIODevice::WriteOnly));
-        broken.write("not a picture");
-        broken.close();
+        const QString path = folder.filePath("small.png");
+        QVERIFY(writeFile(path, pngBomb(40, 25)));
+        const ImageFile within = ReadImageFile(path, 1000);
+        QCOMPARE(within.status, ImageFile::Read);
+        QCOMPARE(within.image.size(), QSize(40, 25));
+        const ImageFile above = ReadImageFile(path, 999);
+        QCOMPARE(above.status, ImageFile::TooLarge);
+        QCOMPARE(above.size, QSize(40, 25));
+        QVERIFY(above.image.isNull());
+    }
+
+    void fifoIsNotWaitedOn()
+    {
+        QTemporaryDir folder;
+        FifoGuard fifo(folder.filePath("pipe.png"));
+        QVERIFY(fifo.isValid());
         MainWindowHarness h;
-        QVERIFY(h.configure(kScenario));
-        h.createWindow();
-        h.script().openFileNames.enqueue(broken.fileName());
-        h.toolAction(0)->trigger();
-        QCOMPARE(h.tabTitles(), QStringList("broken.png"));
-        QCOMPARE(h.frameInfoText(), QStringLiteral("0 x 0"));
+        QVERIFY(startWithFileToOpen(h, fifo.path()));
+        QVERIFY(fifo.returnsPromptly([&] { h.toolAction(0)->trigger(); }));
+        QCOMPARE(h.tabs()->count(), 0);
+        QCOMPARE(h.script().criticalTexts(),
+                 QStringList(filled(text("ids_error_openimage_failed"), {"pipe.png"})));
     }
 
     void openingIsCancelled()

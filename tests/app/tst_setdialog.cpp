@@ -347,7 +347,7 @@ void TestSetDialog::roundTrip_data()
     QTest::newRow("all first") << "/a" << 0 << "p" << 0 << 1 << "/b" << "p-240305140709.bmp";
     QTest::newRow("spaces kept") << "/with space" << 3 << "  x " << 3 << 11 << "/r r"
                                  << "  x -2024-03-05-14-07-09.tif";
-    QTest::newRow("empty folders") << "" << 1 << "cell" << 1 << 7 << "" << "cell-20240305140709.jpg";
+    QTest::newRow("root folders") << "/" << 1 << "cell" << 1 << 7 << "/" << "cell-20240305140709.jpg";
     QTest::newRow("non-latin") << QString::fromUtf8("/bilder/日本") << 2 << QString::fromUtf8("Zähler")
                                << 2 << 5 << "/v" << QString::fromUtf8("Zähler-24-03-05-14-07-09.png");
     for (int lang = 2; lang < 11; ++lang)

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "fifoguard.h"
 #include "maploader.h"
 
 using TextMap = QMap<QString, QString>;
@@ -109,6 +110,8 @@ const KnownText kKnownTexts[] = {
     {"ids_error_record_failed", ""},
     {"ids_error_recordwrite_failed", ""},
     {"ids_error_saveimage_failed", ""},
+    {"ids_error_openimage_failed", "%s"},
+    {"ids_error_image_too_large", "%s %s %s %s"},
     {"ids_prefix_invalid", ""},
     {"ids_recordname_invalid", ""},
     {"comment_save", ""},
@@ -166,6 +169,19 @@ QString ResPath(const char* file)
     return QCoreApplication::applicationDirPath() + QStringLiteral("/res/") + QLatin1String(file);
 }
 
+// `depth` elements nested one in another around `inner`.
+QByteArray Nested(int depth, const QByteArray& inner, bool closed = true)
+{
+    QByteArray xml;
+    xml.reserve(depth * 8 + inner.size());
+    for (int i = 0; i < depth; ++i)
+        xml += "<x>";
+    xml += inner;
+    for (int i = 0; closed && i < depth; ++i)
+        xml += "</x>";
+    return xml;
+}
+
 QString Listed(QStringList ids)
 {
     ids.sort();
@@ -192,6 +208,7 @@ private slots:
     void malformedFile_data();
     void malformedFile();
     void missingFile();
+    void notRegularFilesAreNotRead();
     void languageOutsideTheListLoadsNothing_data();
     void languageOutsideTheListLoadsNothing();
     void constructorLoadsLanguageFile();
@@ -385,6 +402,18 @@ void tst_MapLoader::reading_data()
         << QByteArray("<dialog><str id=\"a\" val=\"1\"/></dialog>")
         << TextMap{{"a", "1"}};
 
+    // Depth costs no stack: 50,000 levels neither crash nor hide entries.
+    QTest::newRow("deep nesting inside a section")
+        << QByteArray("<root><string><str id=\"a\" val=\"1\"/>"
+                      + Nested(50000, "<str id=\"deep\" val=\"x\"/>")
+                      + "<str id=\"b\" val=\"2\"/></string></root>")
+        << TextMap{{"a", "1"}, {"b", "2"}};
+
+    QTest::newRow("sections found deep down")
+        << QByteArray("<root>" + Nested(50000, "<menu><str id=\"m\" val=\"M\"/></menu>")
+                      + "<dialog><dlg><str id=\"d\" val=\"D\"/></dlg></dialog></root>")
+        << TextMap{{"m", "M"}, {"d", "D"}};
+
     QTest::newRow("declared Latin-1")
         << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
                       "<root><string><str id=\"a\" val=\"caf\xE9\"/></string></root>")
@@ -416,6 +445,8 @@ void tst_MapLoader::malformedFile_data()
         << QByteArray("<string><str id=\"a\" val=\"1\"/></string><menu/>");
     QTest::newRow("unquoted attribute") << QByteArray("<root><string><str id=a val=1/></string></root>");
     QTest::newRow("not xml") << QByteArray("\x00\x01\x02 binary", 10);
+    QTest::newRow("50,000 levels never closed")
+        << QByteArray("<root><string><str id=\"a\" val=\"1\"/></string>" + Nested(50000, "", false));
 }
 
 void tst_MapLoader::malformedFile()
@@ -434,6 +465,19 @@ void tst_MapLoader::missingFile()
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QStringLiteral("^can't open file ") + QRegularExpression::escape(path)));
     QVERIFY(MapLoader::LoadXML(path).isEmpty());
+}
+
+void tst_MapLoader::notRegularFilesAreNotRead()
+{
+    FifoGuard fifo(fixtures.filePath(QStringLiteral("fifo.xml")));
+    QVERIFY(fifo.isValid());
+    TextMap texts{{"untouched", "x"}};
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^can't open file .*fifo.xml$")));
+    QVERIFY(fifo.returnsPromptly([&] { texts = MapLoader::LoadXML(fifo.path()); }));
+    QVERIFY(texts.isEmpty());
+
+    QTest::ignoreMessage(QtWarningMsg, "can't open file /dev/null");
+    QVERIFY(MapLoader::LoadXML(QStringLiteral("/dev/null")).isEmpty());
 }
 
 void tst_MapLoader::languageOutsideTheListLoadsNothing_data()

@@ -1,0 +1,202 @@
+#include "mainwindow.h"
+#include "mainwindowharness.h"
+#include "maploader.h"
+#include "setdialog.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#if defined(__SANITIZE_ADDRESS__)
+// GLib is built without frame pointers; only full stacks let the leak
+// suppressions tell GLib's start-up allocations, made for the recording,
+// from ours.
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+#endif
+
+namespace {
+
+const SimSdkControl::Library Z = SimSdkControl::Zizozud;
+
+const QString kScenario = QStringLiteral(R"({"zizozud": [{"name": "Zed", "model": "Z-Multi"}]})");
+
+QString Pictures()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+}
+
+QString Movies()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+}
+
+QSettings applicationStore()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Lumvarn"),
+                     QStringLiteral("LumvarnX"));
+}
+
+QStringList FilesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+}  // namespace
+
+// Stored settings that cannot be used as they stand. Quick-save and recording
+// folders given as empty, relative or non-text values mean the user's
+// pictures and movies folders; a language that gives no texts means English.
+// The home folder and the working directory are temporary ones, so that the
+// default folders and anything written beside the program can be seen.
+class TestUnusableSettings : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    QTemporaryDir m_work;
+    QByteArray m_oldHome;
+    QByteArray m_oldConfigHome;
+    QString m_oldCurrent;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid() && m_work.isValid());
+        m_oldHome = qgetenv("HOME");
+        m_oldConfigHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(m_home.path()));
+        qunsetenv("XDG_CONFIG_HOME");
+        m_oldCurrent = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_work.path()));
+        QVERIFY(Pictures().startsWith(m_home.path() + '/'));
+        QVERIFY(Movies().startsWith(m_home.path() + '/'));
+    }
+
+    void cleanupTestCase()
+    {
+        QDir::setCurrent(m_oldCurrent);
+        qputenv("HOME", m_oldHome);
+        if (!m_oldConfigHome.isNull())
+            qputenv("XDG_CONFIG_HOME", m_oldConfigHome);
+    }
+
+    void init()
+    {
+        QDir(Pictures()).removeRecursively();
+        QDir(Movies()).removeRecursively();
+    }
+
+    void windowWritesIntoDefaultFolders_data()
+    {
+        // Lines of the settings file as a user or another program left them.
+        QTest::addColumn<QByteArray>("stored");
+
+        QTest::newRow("empty") << QByteArray("AutoSavePath=\nRecordPath=\n");
+        QTest::newRow("empty quoted") << QByteArray("AutoSavePath=\"\"\nRecordPath=\"\"\n");
+        QTest::newRow("relative") << QByteArray("AutoSavePath=shots\nRecordPath=films/new\n");
+        QTest::newRow("dot") << QByteArray("AutoSavePath=.\nRecordPath=..\n");
+        QTest::newRow("tilde is no home") << QByteArray("AutoSavePath=~/Pictures\nRecordPath=~/Movies\n");
+        QTest::newRow("number") << QByteArray("AutoSavePath=5\nRecordPath=0\n");
+        QTest::newRow("not text")
+            << QByteArray("AutoSavePath=@Rect(0 0 4 4)\nRecordPath=/tmp/a, /tmp/b\n");
+    }
+
+    void windowWritesIntoDefaultFolders()
+    {
+        QFETCH(QByteArray, stored);
+
+        MainWindowHarness h;
+        QVERIFY2(h.configure(kScenario), qPrintable(h.errorString()));
+        {
+            QFile file(applicationStore().fileName());
+            QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[General]\n" + stored);
+        }
+        h.createWindow();
+        QVERIFY(QTest::qWaitFor([&] { return h.cameraLineTexts().contains("Zed"); }));
+        h.clickCamera("Zed");
+        QVERIFY(h.sdk().isStreaming(Z, 0) && h.stepFrames(Z, 0, 1));
+
+        h.toolAction(2)->trigger();
+        QVERIFY(h.stepFrames(Z, 0, 1));
+        h.recordButton()->click();
+        QVERIFY(h.stepFrames(Z, 0, 3));
+        h.recordButton()->click();
+
+        QVERIFY(h.script().boxes.isEmpty());
+        QCOMPARE(FilesIn(Pictures()), QStringList("0001.png"));
+        QCOMPARE(FilesIn(Movies()), QStringList("20260102030405.mp4"));
+        QCOMPARE(h.statusMessage(), Movies() + "/20260102030405.mp4");
+        QCOMPARE(FilesIn(m_work.path()), QStringList());
+
+        // The preferences show the folders the files went to.
+        QString shownFolder, shownRecordFolder;
+        h.script().runDialog = [&](QDialog* dialog) {
+            shownFolder = dialog->findChild<QPlainTextEdit*>("quickSaveFolder")->toPlainText();
+            shownRecordFolder = dialog->findChild<QLineEdit*>("recordFolder")->text();
+            return int(QDialog::Rejected);
+        };
+        h.toolAction(4)->trigger();
+        QCOMPARE(shownFolder, Pictures());
+        QCOMPARE(shownRecordFolder, Movies());
+    }
+
+    void languageWithoutTextsFallsBackToEnglish_data()
+    {
+        QTest::addColumn<int>("lang");
+        QTest::newRow("past the list") << 12;
+        QTest::newRow("negative") << -1;
+    }
+
+    void languageWithoutTextsFallsBackToEnglish()
+    {
+        QFETCH(int, lang);
+        MainWindowHarness h;
+        QVERIFY2(h.configure(kScenario), qPrintable(h.errorString()));
+        applicationStore().setValue("SettingLang", lang);
+        h.createWindow();
+        const QString english = MapLoader(LANG_ENGLISH).GetMap().value("snap");
+        QVERIFY(!english.isEmpty());
+        QCOMPARE(h.snapButton()->text(), english);
+    }
+
+    void dialogShowsDefaultForUnusableFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("kept");
+
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("relative") << "shots" << false;
+        QTest::newRow("dot slash") << "./shots" << false;
+        QTest::newRow("tilde") << "~/Pictures" << false;
+        QTest::newRow("absolute") << "/srv/shots" << true;
+        QTest::newRow("root") << "/" << true;
+    }
+
+    void dialogShowsDefaultForUnusableFolder()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, kept);
+
+        SetDialog dialog({});
+        dialog.InitContent("/elsewhere", RULE_NNNN, QString(), TYPE_PNG, LANG_DEFAULT, "/elsewhere");
+        dialog.InitContent(folder, RULE_NNNN, QString(), TYPE_PNG, LANG_DEFAULT, folder);
+        QCOMPARE(dialog.GetSetPath(), kept ? folder : Pictures());
+        QCOMPARE(dialog.GetRecordPath(), kept ? folder : Movies());
+    }
+};
+
+QTEST_MAIN(TestUnusableSettings)
+#include "tst_unusablesettings.moc"
