@@ -2,8 +2,8 @@
 // Painting one frame into the view, against a plain memcpy of the frame: each
 // round presents the frame anew and repaints the viewport at once, so every
 // round pays for one shown frame, as a live stream does. And the whole window
-// against a free-running stand-in camera at 30 frames per second for ten
-// seconds: the frames it produced, handed to the view and painted.
+// against a free-running stand-in camera at 25 and at 30 frames per second
+// for ten seconds: the frames it produced, handed to the view and painted.
 // The histogram panel's share of the live rate, expanded against collapsed,
 // is measured beside the live case once the panel is fed from the camera.
 #include "benchapplication.h"
@@ -112,13 +112,15 @@ private:
     VideoItem* m_item;
 };
 
+// Argument: the camera's frame rate.
 void BM_Live4096x3000(benchmark::State& state)
 {
     Application();
     for (auto _ : state) {
         MainWindowHarness harness;
         if (!harness.configure(QStringLiteral(
-                R"({"frameRate": 30, "zizozud": [{"name": "Cam", "model": "Z-Large30"}], "kestnam": []})"))
+                                   R"({"frameRate": %1, "zizozud": [{"name": "Cam", "model": "Z-Large30"}], "kestnam": []})")
+                                   .arg(state.range(0)))
             || !harness.sdk().setStepMode(false)) {
             state.SkipWithError("the stand-in refused the scenario");
             return;
@@ -142,11 +144,14 @@ void BM_Live4096x3000(benchmark::State& state)
         QEventLoop loop;
         QTimer::singleShot(10000, &loop, &QEventLoop::quit);
         loop.exec();
-        const qint64 produced = harness.sdk().framesDelivered(SimSdkControl::Zizozud, 0);
+        // Step mode stops the camera's production; the frames it already
+        // reported are still handled before the count is taken.
+        harness.sdk().setStepMode(true);
         const double seconds = double(streaming.elapsed()) / 1000.0;
         QEventLoop drain;
         QTimer::singleShot(200, &drain, &QEventLoop::quit);
         drain.exec();
+        const qint64 produced = harness.sdk().framesDelivered(SimSdkControl::Zizozud, 0);
         const int zoom = view->GetScale();
         harness.destroyWindow();
 
@@ -169,4 +174,4 @@ void BM_Live4096x3000(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_PaintFrame)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Live4096x3000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_Live4096x3000)->Arg(25)->Arg(30)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
