@@ -99,21 +99,24 @@ void ShrinkRows(const QImage& from, QImage& to, QPointF shift, QPointF scale)
     }
 }
 
-QImage Shrunk(const QImage& picture, const QSize& size, QPointF shift, QPointF scale)
+// Fills `to`, whose memory is reused while its size and format stay.
+void Shrink(const QImage& picture, QImage& to, const QSize& size, QPointF shift, QPointF scale)
 {
-    if (picture.format() == QImage::Format_RGB888) {
-        QImage to(size, QImage::Format_RGB32);
-        if (!to.isNull())
-            ShrinkRows<3>(picture, to, shift, scale);
-        return to;
-    }
+    const bool live = picture.format() == QImage::Format_RGB888;
     // Blending channel by channel is right for premultiplied alpha only.
-    const QImage from = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                                          : QImage::Format_RGB32);
-    QImage to(size, from.format());
-    if (!to.isNull())
+    const QImage from = live ? picture
+                             : picture.convertToFormat(picture.hasAlphaChannel()
+                                                           ? QImage::Format_ARGB32_Premultiplied
+                                                           : QImage::Format_RGB32);
+    const QImage::Format format = live ? QImage::Format_RGB32 : from.format();
+    if (to.size() != size || to.format() != format)
+        to = QImage(size, format);
+    if (to.isNull())
+        return;
+    if (live)
+        ShrinkRows<3>(from, to, shift, scale);
+    else
         ShrinkRows<4>(from, to, shift, scale);
-    return to;
 }
 
 } // namespace
@@ -156,7 +159,7 @@ bool VideoItem::start(const QVideoSurfaceFormat& format)
     m_imageSize = format.frameSize();
     // A frame of the previous format must never be read with the new size.
     m_frame = QVideoFrame();
-    m_shrunk = QImage();
+    m_shrunkCurrent = false;
     m_framePainted = true;
     QAbstractVideoSurface::start(format);
     return true;
@@ -166,7 +169,7 @@ void VideoItem::stop()
 {
     prepareGeometryChange();
     m_frame = QVideoFrame();
-    m_shrunk = QImage();
+    m_shrunkCurrent = false;
     m_framePainted = false;
     QAbstractVideoSurface::stop();
 }
@@ -185,7 +188,7 @@ bool VideoItem::present(const QVideoFrame& frame)
         return false;
     }
     m_frame = frame;
-    m_shrunk = QImage();
+    m_shrunkCurrent = false;
     m_framePainted = false;
     update();
     return true;
@@ -252,10 +255,11 @@ void VideoItem::PaintPicture(QPainter* painter, const QRectF& bounds, const QIma
     if (size.isEmpty())
         return;
     const QPointF shift = QPointF(first) - from;
-    if (m_shrunk.size() != size || m_shrunkShift != shift) {
-        m_shrunk = Shrunk(picture, size, shift, scale);
+    if (!m_shrunkCurrent || m_shrunk.size() != size || m_shrunkShift != shift) {
+        Shrink(picture, m_shrunk, size, shift, scale);
         m_shrunk.setDevicePixelRatio(ratio);
         m_shrunkShift = shift;
+        m_shrunkCurrent = true;
     }
     painter->setWorldTransform(QTransform());
     painter->drawImage(QPointF(first) / ratio, m_shrunk);

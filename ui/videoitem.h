@@ -97,10 +97,11 @@ private:
     bool m_wbHidden = false;
     bool m_expHidden = false;
     // The current frame shrunk to the device pixels it was last painted on,
-    // whose edges lay m_shrunkShift from the frame's; null until then and
-    // after every new frame.
+    // whose edges lay m_shrunkShift from the frame's. Its memory serves the
+    // next frames; its pixels only until a new frame comes.
     QImage m_shrunk;
     QPointF m_shrunkShift;
+    bool m_shrunkCurrent = false;
 };
 
 #endif
