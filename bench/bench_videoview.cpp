@@ -138,6 +138,11 @@ void BM_Live4096x3000(benchmark::State& state)
         VideoView* view = harness.currentView();
         auto* graphics = view->findChild<QGraphicsView*>();
         PaintedFrames painted(view, graphics);
+        // A frame that comes before the last one was painted is refused and
+        // stops the item, which then paints nothing: the two frames are lost.
+        int refused = 0;
+        QObject::connect(ItemOf(graphics), &QAbstractVideoSurface::activeChanged, window,
+                         [&](bool active) { refused += !active; });
 
         QElapsedTimer streaming;
         streaming.start();
@@ -168,6 +173,7 @@ void BM_Live4096x3000(benchmark::State& state)
         state.counters["shown_of_produced"] = produced ? double(shown) / double(produced) : 0.0;
         // Frames that reached the view but were replaced before they were painted.
         state.counters["lost_to_painting"] = double(lostToPainting);
+        state.counters["refused"] = refused;
     }
 }
 
