@@ -117,6 +117,7 @@ private slots:
     void paintNothingWithoutFrame();
     void paintBottomToTopUpright();
     void shrunkPictureFollowsFrameAndZoom();
+    void shrinkingUsesDevicePixels();
 
     void supportedPixelFormats();
     void formatSupported_data();
@@ -508,6 +509,31 @@ void TestVideoItem::shrunkPictureFollowsFrameAndZoom()
     QCOMPARE(CountColour(paintAt(0.25), other), half / 4);
     s.item->stop();
     QCOMPARE(CountColour(paintAt(0.25), white), kFrameSize.width() * kFrameSize.height());
+}
+
+void TestVideoItem::shrinkingUsesDevicePixels()
+{
+    // Stripes two frame pixels wide: at half the device size each device
+    // pixel holds one stripe; shrunk to a quarter and blown up again, the
+    // stripes would run together.
+    QImage stripes(kFrameSize, QImage::Format_RGB32);
+    for (int x = 0; x < kFrameSize.width(); ++x)
+        for (int y = 0; y < kFrameSize.height(); ++y)
+            stripes.setPixel(x, y, (x / 2) % 2 ? kRed : kBlack);
+    Scene s(false);
+    QVERIFY(s.item->start(Format(kFrameSize)));
+    QVERIFY(s.item->present(QVideoFrame(stripes)));
+    QImage out(kFrameSize / 2, QImage::Format_RGB32);
+    out.setDevicePixelRatio(2);
+    out.fill(Qt::white);
+    {
+        QPainter painter(&out);
+        painter.scale(0.25, 0.25);
+        QStyleOptionGraphicsItem option;
+        s.item->paint(&painter, &option, nullptr);
+    }
+    for (int x = 0; x < out.width(); ++x)
+        QCOMPARE(out.pixel(x, out.height() / 2), x % 2 ? kRed : kBlack);
 }
 
 void TestVideoItem::supportedPixelFormats()
