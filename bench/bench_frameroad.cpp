@@ -4,12 +4,12 @@
 // The end-to-end case runs the window against a free-running stand-in camera
 // (1920 x 1080 at 60 frames per second) for ten seconds and counts the frames
 // that reached the view.
+#include "benchapplication.h"
 #include "frameformat.h"
 #include "mainwindow.h"
 #include "mainwindowharness.h"
 #include "memcpybaseline.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -23,17 +23,6 @@
 #include <vector>
 
 namespace {
-
-QApplication* Application()
-{
-    static int argc = 1;
-    static char name[] = "lxbench";
-    static char* argv[] = {name, nullptr};
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return app;
-}
 
 template <typename Job>
 void TimeAgainstMemcpy(benchmark::State& state, size_t bytes, Job job)

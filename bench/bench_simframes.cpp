@@ -8,11 +8,14 @@
 
 #include <chrono>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// Arguments: width, height, 1 to run the colour matrix (hue and saturation moved).
+// Arguments: width, height, 1 to run the colour matrix (hue and saturation
+// moved), 1 to change the exposure with every frame (as a user dragging a
+// slider does), which renders the whole scene anew instead of reusing it.
 void BM_SimFrame(benchmark::State& state)
 {
     const int w = int(state.range(0)), h = int(state.range(1));
@@ -22,10 +25,13 @@ void BM_SimFrame(benchmark::State& state)
         params.hue = 30;
         params.saturation = 160;
     }
+    const bool changing = state.range(3) != 0;
     std::vector<uint8_t> frame(SceneGenerator::frameBytes(w, h));
     uint32_t sequence = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
+        if (changing)
+            params.exposureMicros = 10000 + sequence % 2;
         generator.render(params, ++sequence, false, frame.data());
         benchmark::DoNotOptimize(frame.data());
     }
@@ -49,6 +55,12 @@ void BM_Memcpy(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_SimFrame)->Args({1920, 1080, 0})->Args({1920, 1080, 1})->Args({4096, 3000, 0})->Args({4096, 3000, 1})
+BENCHMARK(BM_SimFrame)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (const auto& [w, h] : {std::pair{1920, 1080}, std::pair{4096, 3000}})
+            for (int matrix : {0, 1})
+                for (int changing : {0, 1})
+                    b->Args({w, h, matrix, changing});
+    })
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Memcpy)->Args({1920, 1080})->Args({4096, 3000})->Unit(benchmark::kMillisecond)->UseRealTime();

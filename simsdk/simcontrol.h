@@ -21,7 +21,9 @@
 //                    "caps": {"<id>": [unavailable, min, max, default], ...} } ] }
 // Zizozud models: "Z-Multi" 2048x1536, 1920x1080, 1366x768, 640x480 (2 stills);
 // "Z-HD" 1920x1080, 1280x720, 640x480 (no stills); "Z-Large" 4096x3000, 2048x1500,
-// 1024x750 (3 stills, 5 fps at most); "Z-Tiny" 5x4, 7x3, 2x2 (1 still); "Z-Bare" none.
+// 1024x750 (3 stills, 5 fps at most); "Z-Large30" the same sizes and stills at up to
+// 30 fps (a frame costs a copy while the image parameters stay, a full render
+// when they change); "Z-Tiny" 5x4, 7x3, 2x2 (1 still); "Z-Bare" none.
 // Without the variable: one Z-Multi camera and one Kestnam camera of kind 'I', 25 fps.
 //
 // Frame marks: pixel (0,0) is (255,0,255) red, green, blue in live frames and

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -42,6 +43,80 @@ bool IsNear(int a, int v)
 void DrawOutline(QPainter* painter, const QRect& rect)
 {
     painter->drawRect(QRect(rect.left(), rect.top(), rect.width() - 1, rect.height() - 1));
+}
+
+struct Tap {
+    int offset;  // of the first sample, in bytes
+    int next;    // from the first sample to the second
+    int weight;  // of the second sample, in 1/256
+};
+
+// Device pixel d, whose left or top edge lies `shift` device pixels from the
+// picture's own, samples the source line at its centre mapped back through
+// the scale, as the painter's smooth transform does.
+Tap TapFor(int d, double shift, double scale, int sourceSize, int step)
+{
+    const double at = std::clamp((d + 0.5 + shift) / scale - 0.5, 0.0, double(sourceSize - 1));
+    const int i = int(at);
+    const int next = std::min(i + 1, sourceSize - 1);
+    return Tap{i * step, (next - i) * step, int((at - i) * 256)};
+}
+
+inline int Blend(const uchar* upper, const uchar* lower, int next, int wx, int wy)
+{
+    const int top = upper[0] * (256 - wx) + upper[next] * wx;
+    const int bottom = lower[0] * (256 - wx) + lower[next] * wx;
+    return (top * (256 - wy) + bottom * wy + (1 << 15)) >> 16;
+}
+
+// Bilinear shrinking into 32-bit pixels, which the painter copies without
+// conversion. RGB888 sources are read byte by byte as red, green, blue; 32-bit
+// sources channel by channel in their own order.
+template <int SourceBytes>
+void ShrinkRows(const QImage& from, QImage& to, QPointF shift, QPointF scale)
+{
+    std::vector<Tap> columns(static_cast<size_t>(to.width()));
+    for (int x = 0; x < to.width(); ++x)
+        columns[static_cast<size_t>(x)] = TapFor(x, shift.x(), scale.x(), from.width(), SourceBytes);
+    for (int y = 0; y < to.height(); ++y) {
+        const Tap row = TapFor(y, shift.y(), scale.y(), from.height(), 1);
+        const uchar* upper = from.constScanLine(row.offset);
+        const uchar* lower = from.constScanLine(row.offset + row.next);
+        auto* out = reinterpret_cast<quint32*>(to.scanLine(y));
+        for (const Tap& c : columns) {
+            const uchar* a = upper + c.offset;
+            const uchar* b = lower + c.offset;
+            if (SourceBytes == 3) {
+                *out++ = qRgb(Blend(a, b, c.next, c.weight, row.weight),
+                              Blend(a + 1, b + 1, c.next, c.weight, row.weight),
+                              Blend(a + 2, b + 2, c.next, c.weight, row.weight));
+            } else {
+                auto* px = reinterpret_cast<uchar*>(out++);
+                for (int k = 0; k < 4; ++k)
+                    px[k] = uchar(Blend(a + k, b + k, c.next, c.weight, row.weight));
+            }
+        }
+    }
+}
+
+// Fills `to`, whose memory is reused while its size and format stay.
+void Shrink(const QImage& picture, QImage& to, const QSize& size, QPointF shift, QPointF scale)
+{
+    const bool live = picture.format() == QImage::Format_RGB888;
+    // Blending channel by channel is right for premultiplied alpha only.
+    const QImage from = live ? picture
+                             : picture.convertToFormat(picture.hasAlphaChannel()
+                                                           ? QImage::Format_ARGB32_Premultiplied
+                                                           : QImage::Format_RGB32);
+    const QImage::Format format = live ? QImage::Format_RGB32 : from.format();
+    if (to.size() != size || to.format() != format)
+        to = QImage(size, format);
+    if (to.isNull())
+        return;
+    if (live)
+        ShrinkRows<3>(from, to, shift, scale);
+    else
+        ShrinkRows<4>(from, to, shift, scale);
 }
 
 } // namespace
@@ -84,6 +159,7 @@ bool VideoItem::start(const QVideoSurfaceFormat& format)
     m_imageSize = format.frameSize();
     // A frame of the previous format must never be read with the new size.
     m_frame = QVideoFrame();
+    m_shrunkCurrent = false;
     m_framePainted = true;
     QAbstractVideoSurface::start(format);
     return true;
@@ -93,6 +169,7 @@ void VideoItem::stop()
 {
     prepareGeometryChange();
     m_frame = QVideoFrame();
+    m_shrunkCurrent = false;
     m_framePainted = false;
     QAbstractVideoSurface::stop();
 }
@@ -111,6 +188,7 @@ bool VideoItem::present(const QVideoFrame& frame)
         return false;
     }
     m_frame = frame;
+    m_shrunkCurrent = false;
     m_framePainted = false;
     update();
     return true;
@@ -139,7 +217,7 @@ void VideoItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
     }
     const QImage picture(m_frame.bits(), m_imageSize.width(), height, m_frame.bytesPerLine(),
                          m_imageFormat);
-    painter->drawImage(bounds, picture);
+    PaintPicture(painter, bounds, picture);
     if (m_video) {
         QFont font(QStringLiteral("Arial"));
         font.setPointSize(std::max(1, std::min(1000 / m_scale, 60)));
@@ -153,6 +231,39 @@ void VideoItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
     painter->restore();
     m_framePainted = true;
     m_frame.unmap();
+}
+
+// A zoom below 100 % would transform the whole frame in every paint, also in
+// the repaints of a rectangle drag; the frame is shrunk once instead and
+// then drawn pixel for pixel.
+void VideoItem::PaintPicture(QPainter* painter, const QRectF& bounds, const QImage& picture)
+{
+    const QTransform world = painter->worldTransform();
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const QPointF scale(world.m11() * ratio, world.m22() * ratio);
+    if (world.type() > QTransform::TxScale || scale.x() <= 0 || scale.x() >= 1 || scale.y() <= 0
+        || scale.y() >= 1) {
+        painter->drawImage(bounds, picture);
+        return;
+    }
+    // The device pixels whose centres the picture covers.
+    const QRectF exact = world.mapRect(bounds);
+    const QPointF from = exact.topLeft() * ratio;
+    const QPointF to = exact.bottomRight() * ratio;
+    const QPoint first(qRound(from.x()), qRound(from.y()));
+    const QSize size(qRound(to.x()) - first.x(), qRound(to.y()) - first.y());
+    if (size.isEmpty())
+        return;
+    const QPointF shift = QPointF(first) - from;
+    if (!m_shrunkCurrent || m_shrunk.size() != size || m_shrunkShift != shift) {
+        Shrink(picture, m_shrunk, size, shift, scale);
+        m_shrunk.setDevicePixelRatio(ratio);
+        m_shrunkShift = shift;
+        m_shrunkCurrent = true;
+    }
+    painter->setWorldTransform(QTransform());
+    painter->drawImage(QPointF(first) / ratio, m_shrunk);
+    painter->setWorldTransform(world);
 }
 
 void VideoItem::PaintAuxRect(QPainter* painter, const QRect& rect, Qt::GlobalColor colour,

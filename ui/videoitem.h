@@ -74,6 +74,7 @@ protected:
     void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
 
 private:
+    void PaintPicture(QPainter* painter, const QRectF& bounds, const QImage& picture);
     void PaintAuxRect(QPainter* painter, const QRect& rect, Qt::GlobalColor colour,
                       const QString& label) const;
     void PaintHandles(QPainter* painter, const QRect& rect) const;
@@ -95,6 +96,12 @@ private:
     int m_scale = 100;
     bool m_wbHidden = false;
     bool m_expHidden = false;
+    // The current frame shrunk to the device pixels it was last painted on,
+    // whose edges lay m_shrunkShift from the frame's. Its memory serves the
+    // next frames; its pixels only until a new frame comes.
+    QImage m_shrunk;
+    QPointF m_shrunkShift;
+    bool m_shrunkCurrent = false;
 };
 
 #endif

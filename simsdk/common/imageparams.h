@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 // Everything that shapes a generated frame, copied once per frame so the
@@ -25,4 +26,16 @@ struct ImageParams {
     unsigned short levelHigh[4] = {255, 255, 255, 255};
     int sceneTemperature = 6503;  // light falling on the scene
     int sceneTint = 1000;
+
+    bool operator==(const ImageParams& o) const
+    {
+        return exposureMicros == o.exposureMicros && gainPercent == o.gainPercent && temperature == o.temperature
+            && tint == o.tint && std::equal(rgbGain, rgbGain + 3, o.rgbGain) && hue == o.hue
+            && saturation == o.saturation && brightness == o.brightness && contrast == o.contrast
+            && gamma == o.gamma && grey == o.grey && hflip == o.hflip && vflip == o.vflip && skip == o.skip
+            && lensCap == o.lensCap && rgbOrder == o.rgbOrder && std::equal(levelLow, levelLow + 4, o.levelLow)
+            && std::equal(levelHigh, levelHigh + 4, o.levelHigh) && sceneTemperature == o.sceneTemperature
+            && sceneTint == o.sceneTint;
+    }
+    bool operator!=(const ImageParams& o) const { return !(*this == o); }
 };

@@ -208,11 +208,31 @@ void SceneGenerator::sceneMean(int left, int top, int right, int bottom, double 
         rgb[c] = nGrey >= 16 ? grey[c] / nGrey : all[c] / std::max(nAll, 1);
 }
 
+void SceneGenerator::setHotPixels(std::vector<std::pair<int, int>> positions)
+{
+    std::lock_guard<std::mutex> lock(m_baseMutex);
+    m_hotPixels = std::move(positions);
+    m_base.clear();
+}
+
 void SceneGenerator::render(const ImageParams& params, uint32_t sequence, bool still, uint8_t* out) const
 {
+    std::lock_guard<std::mutex> lock(m_baseMutex);
+    if (m_base.empty() || params != m_baseParams)
+        renderBase(params);
+    std::memcpy(out, m_base.data(), m_base.size());
+    if (!params.lensCap)
+        drawDisc(params, sequence, out);
+    drawMarks(sequence, still, !params.lensCap, params.rgbOrder, out);
+}
+
+void SceneGenerator::renderBase(const ImageParams& params) const
+{
+    m_base.resize(frameBytes(m_width, m_height));
+    m_baseParams = params;
+    uint8_t* out = m_base.data();
     if (params.lensCap) {
         renderLensCap(params, out);
-        drawMarks(sequence, still, false, params.rgbOrder, out);
         return;
     }
     const Tables tables(params);
@@ -224,8 +244,11 @@ void SceneGenerator::render(const ImageParams& params, uint32_t sequence, bool s
     } else {
         renderRows(tables, params, out, 0, m_height);
     }
-    drawDisc(tables, params, sequence, out);
-    drawMarks(sequence, still, true, params.rgbOrder, out);
+    int c[3];
+    tables.apply(DiscColour.r, DiscColour.g, DiscColour.b, c);
+    m_discPixel[0] = uint8_t(params.rgbOrder ? c[0] : c[2]);
+    m_discPixel[1] = uint8_t(c[1]);
+    m_discPixel[2] = uint8_t(params.rgbOrder ? c[2] : c[0]);
 }
 
 void SceneGenerator::renderRows(const Tables& t, const ImageParams& p, uint8_t* out, int y0, int y1) const
@@ -278,7 +301,7 @@ void SceneGenerator::renderLensCap(const ImageParams& p, uint8_t* out) const
     }
 }
 
-void SceneGenerator::drawDisc(const Tables& t, const ImageParams& p, uint32_t sequence, uint8_t* out) const
+void SceneGenerator::drawDisc(const ImageParams& p, uint32_t sequence, uint8_t* out) const
 {
     const int radius = std::min(m_width, m_height) / 16;
     if (radius < 2)
@@ -289,15 +312,12 @@ void SceneGenerator::drawDisc(const Tables& t, const ImageParams& p, uint32_t se
         cx = m_width - 1 - cx;
     if (p.vflip)
         cy = m_height - 1 - cy;
-    int c[3];
-    t.apply(DiscColour.r, DiscColour.g, DiscColour.b, c);
-    const uint8_t px[3] = {uint8_t(p.rgbOrder ? c[0] : c[2]), uint8_t(c[1]), uint8_t(p.rgbOrder ? c[2] : c[0])};
     const int stride = strideFor(m_width);
     for (int y = std::max(cy - radius, 0); y <= std::min(cy + radius, m_height - 1); ++y) {
         const int dy = y - cy;
         const int half = int(std::sqrt(double(radius * radius - dy * dy)));
         for (int x = std::max(cx - half, 0); x <= std::min(cx + half, m_width - 1); ++x)
-            std::memcpy(out + size_t(y) * stride + 3 * x, px, 3);
+            std::memcpy(out + size_t(y) * stride + 3 * x, m_discPixel, 3);
     }
 }
 

@@ -4,13 +4,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <utility>
 #include <vector>
 
 // Renders camera frames of one size: a still scene (colour chart, fine line
 // patterns, a zone plate, a grey wedge, a hue ramp) sampled once from a sensor
-// of the given size by binning or skipping, then per frame only table look-ups
-// and integer arithmetic, plus a moving disc and the machine-readable marks.
+// of the given size by binning or skipping, then toned by table look-ups and
+// integer arithmetic whenever the image parameters change, plus per frame a
+// moving disc and the machine-readable marks.
 //
 // Marks, drawn last and untouched by the image parameters:
 //  - pixel (0,0): FrameMarker, or StillMarker for a still (red, green, blue);
@@ -35,7 +37,7 @@ public:
     static size_t frameBytes(int width, int height) { return size_t(strideFor(width)) * height; }
     static int blockSide(int width, int height);
 
-    void setHotPixels(std::vector<std::pair<int, int>> positions) { m_hotPixels = std::move(positions); }
+    void setHotPixels(std::vector<std::pair<int, int>> positions);
 
     // Mean scene colour (red, green, blue) under neutral light of the
     // near-grey pixels (of all, when there are too few) over
@@ -50,9 +52,11 @@ private:
     struct Tables;
 
     void buildScene(int sensorWidth, int sensorHeight);
+    // The frame without the disc and the marks, kept for the parameters it was toned with.
+    void renderBase(const ImageParams& p) const;
     void renderRows(const Tables& t, const ImageParams& p, uint8_t* out, int y0, int y1) const;
     void renderLensCap(const ImageParams& p, uint8_t* out) const;
-    void drawDisc(const Tables& t, const ImageParams& p, uint32_t sequence, uint8_t* out) const;
+    void drawDisc(const ImageParams& p, uint32_t sequence, uint8_t* out) const;
     void drawMarks(uint32_t sequence, bool still, bool blocks, bool rgbOrder, uint8_t* out) const;
 
     int m_width;
@@ -60,4 +64,9 @@ private:
     bool m_skip;
     std::vector<uint8_t> m_scene;  // R,G,B per pixel, no padding
     std::vector<std::pair<int, int>> m_hotPixels;
+
+    mutable std::mutex m_baseMutex;
+    mutable std::vector<uint8_t> m_base;  // empty: not rendered for m_baseParams
+    mutable ImageParams m_baseParams;
+    mutable uint8_t m_discPixel[3] = {0, 0, 0};  // in memory order
 };

@@ -116,6 +116,8 @@ private slots:
     void paintLabel();
     void paintNothingWithoutFrame();
     void paintBottomToTopUpright();
+    void shrunkPictureFollowsFrameAndZoom();
+    void shrinkingUsesDevicePixels();
 
     void supportedPixelFormats();
     void formatSupported_data();
@@ -480,6 +482,58 @@ void TestVideoItem::paintBottomToTopUpright()
     const QImage out = s.Paint();
     QCOMPARE(out.pixel(10, kFrameSize.height() - 1), kRed);
     QCOMPARE(out.pixel(10, 0), kFrameColour);
+}
+
+void TestVideoItem::shrunkPictureFollowsFrameAndZoom()
+{
+    const QRgb white = qRgb(255, 255, 255);
+    const QRgb other = qRgb(200, 90, 10);
+    Scene s(false);
+    const auto paintAt = [&](qreal scale) {
+        QImage out(kFrameSize, QImage::Format_RGB32);
+        out.fill(white);
+        QPainter painter(&out);
+        painter.scale(scale, scale);
+        QStyleOptionGraphicsItem option;
+        s.item->paint(&painter, &option, nullptr);
+        return out;
+    };
+    const int half = kFrameSize.width() * kFrameSize.height() / 4;
+    QVERIFY(s.item->start(Format(kFrameSize)));
+    QVERIFY(s.item->present(QVideoFrame(Filled(kFrameSize, kFrameColour))));
+    QCOMPARE(CountColour(paintAt(0.5), kFrameColour), half);
+    // A repaint without a new frame, then a new frame of another colour.
+    QCOMPARE(CountColour(paintAt(0.5), kFrameColour), half);
+    QVERIFY(s.item->present(QVideoFrame(Filled(kFrameSize, other))));
+    QCOMPARE(CountColour(paintAt(0.5), other), half);
+    QCOMPARE(CountColour(paintAt(0.25), other), half / 4);
+    s.item->stop();
+    QCOMPARE(CountColour(paintAt(0.25), white), kFrameSize.width() * kFrameSize.height());
+}
+
+void TestVideoItem::shrinkingUsesDevicePixels()
+{
+    // Stripes two frame pixels wide: at half the device size each device
+    // pixel holds one stripe; shrunk to a quarter and blown up again, the
+    // stripes would run together.
+    QImage stripes(kFrameSize, QImage::Format_RGB32);
+    for (int x = 0; x < kFrameSize.width(); ++x)
+        for (int y = 0; y < kFrameSize.height(); ++y)
+            stripes.setPixel(x, y, (x / 2) % 2 ? kRed : kBlack);
+    Scene s(false);
+    QVERIFY(s.item->start(Format(kFrameSize)));
+    QVERIFY(s.item->present(QVideoFrame(stripes)));
+    QImage out(kFrameSize / 2, QImage::Format_RGB32);
+    out.setDevicePixelRatio(2);
+    out.fill(Qt::white);
+    {
+        QPainter painter(&out);
+        painter.scale(0.25, 0.25);
+        QStyleOptionGraphicsItem option;
+        s.item->paint(&painter, &option, nullptr);
+    }
+    for (int x = 0; x < out.width(); ++x)
+        QCOMPARE(out.pixel(x, out.height() / 2), x % 2 ? kRed : kBlack);
 }
 
 void TestVideoItem::supportedPixelFormats()

@@ -10,6 +10,8 @@
 #include <QVideoSurfaceFormat>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <vector>
 
@@ -108,6 +110,10 @@ private slots:
     void emptyBufferIgnored();
     void liveFrameCopiedOnce();
     void presentOwnImageDoesNotCopy();
+
+    void shownPixelsAtZoomSteps_data();
+    void shownPixelsAtZoomSteps();
+    void rectanglesStayOnShrunkFrame();
 
     void displayConversions_data();
     void displayConversions();
@@ -267,6 +273,101 @@ void TestVideoView::presentOwnImageDoesNotCopy()
     QVERIFY(view.PresentImage(view.GetImage()));
     QCOMPARE(StorageOf(view.GetImage()), storage);
     QCOMPARE(Painted(ItemOf(view)), Pattern(QSize(6, 4)));
+}
+
+void TestVideoView::shownPixelsAtZoomSteps_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<int>("format");
+    const int live = QImage::Format_RGB888;
+    for (int percent : {10, 25, 33, 50, 67, 75, 100, 150})
+        QTest::newRow(qPrintable(QStringLiteral("live frame at %1%").arg(percent))) << percent << live;
+    QTest::newRow("translucent still at 33%") << 33 << int(QImage::Format_ARGB32);
+    QTest::newRow("premultiplied still at 67%") << 67 << int(QImage::Format_ARGB32_Premultiplied);
+    QTest::newRow("16-bit still at 50%") << 50 << int(QImage::Format_RGB16);
+}
+
+void TestVideoView::shownPixelsAtZoomSteps()
+{
+    QFETCH(int, percent);
+    QFETCH(int, format);
+    // Gradients with sharp-edged squares: a picture shifted, scaled or
+    // blended differently from the toolkit's smooth transform shows at the edges.
+    const QSize size(240, 180);
+    QImage picture(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            picture.setPixel(x, y, qRgba(x * 255 / size.width(), y * 255 / size.height(),
+                                         ((x / 8 + y / 8) % 2) * 200, 255 - (x / 16) * 8));
+    const bool live = format == QImage::Format_RGB888;
+    VideoView view({}, live, !live);
+    view.resize(440, 340);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    if (live) {
+        const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+        std::vector<unsigned char> bytes(rgb.constBits(), rgb.constBits() + rgb.sizeInBytes());
+        view.OnReceiveImage(ushort(size.width()), ushort(size.height()), bytes.data());
+    } else {
+        QVERIFY(view.PresentImage(picture.convertToFormat(QImage::Format(format))));
+    }
+    view.OnScale(percent);
+    QCoreApplication::processEvents();
+
+    QGraphicsView* graphics = GraphicsOf(view);
+    const QImage shown = graphics->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage expected(shown.size(), QImage::Format_RGB32);
+    expected.fill(shown.pixel(0, 0));
+    {
+        QPainter painter(&expected);
+        painter.setRenderHints(graphics->renderHints());
+        painter.setTransform(graphics->viewportTransform());
+        painter.drawImage(QRectF(QPointF(0, 0), size), view.GetImage());
+    }
+    const QRect area = graphics->mapFromScene(QRectF(QPointF(0, 0), size)).boundingRect().adjusted(2, 2, -2, -2);
+    QVERIFY(shown.rect().contains(area));
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb a = shown.pixel(x, y), b = expected.pixel(x, y);
+            const int off = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                      std::abs(qBlue(a) - qBlue(b))});
+            if (off > 3)
+                QFAIL(qPrintable(QStringLiteral("at %1,%2: %3 instead of %4")
+                                     .arg(x).arg(y).arg(a, 8, 16).arg(b, 8, 16)));
+        }
+}
+
+void TestVideoView::rectanglesStayOnShrunkFrame()
+{
+    VideoView view({}, true, false);
+    view.resize(440, 340);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    std::vector<unsigned char> black(size_t(3 * 400 * 300), 0);
+    view.OnReceiveImage(400, 300, black.data());
+    view.SetExpAuxRect(QRect(QPoint(100, 100), QPoint(299, 199)));
+    view.OnScale(50);
+    QCoreApplication::processEvents();
+
+    QGraphicsView* graphics = GraphicsOf(view);
+    const QImage shown = graphics->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // A one-pixel pen at half size covers parts of the device pixels beside the point.
+    const auto greenNear = [&](QPointF scenePoint) {
+        const QPoint at = graphics->mapFromScene(scenePoint);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QRgb c = shown.pixel(at + QPoint(dx, dy));
+                if (qGreen(c) > 40 && qRed(c) == 0 && qBlue(c) == 0)
+                    return true;
+            }
+        return false;
+    };
+    // The outline at half size on its edges, the frame left alone elsewhere.
+    QVERIFY(greenNear(QPointF(100, 150)));
+    QVERIFY(greenNear(QPointF(299, 150)));
+    QVERIFY(greenNear(QPointF(200, 199)));
+    QVERIFY(!greenNear(QPointF(200, 150)));
+    QVERIFY(!greenNear(QPointF(50, 50)));
 }
 
 void TestVideoView::displayConversions_data()

@@ -1,0 +1,14 @@
+#include "benchapplication.h"
+
+#include <QApplication>
+
+QApplication* Application()
+{
+    static int argc = 1;
+    static char name[] = "lxbench";
+    static char* argv[] = {name, nullptr};
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication* app = new QApplication(argc, argv);
+    return app;
+}
