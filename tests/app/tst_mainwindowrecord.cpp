@@ -570,8 +570,8 @@ private slots:
 
     void tabOfARemovedCameraLeavesTheNextOneAlone()
     {
-        applicationStore().setValue("RecordPath", m_movies.path());
         MainWindowHarness h;
+        applicationStore().setValue("RecordPath", m_movies.path());
         QVERIFY(h.configure(R"({"zizozud": [{"name": "Old", "model": "Z-HD"}, {"name": "New", "model": "Z-Multi"}],
                                 "kestnam": []})"));
         h.createWindow();
