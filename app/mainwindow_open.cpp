@@ -59,6 +59,7 @@ bool MainWindow::OpenZizozud()
                            &MainWindow::ZizoZudCallback, static_cast<void*>(this));
         }))
         return false;
+    ReSetParamRange(CAMTYPE_USB);
 
     const QString title = VideoTitle();
     if (!FindVideoTab(title)) {
@@ -91,6 +92,7 @@ bool MainWindow::OpenKestnam()
                            &MainWindow::KestNamCallback, static_cast<void*>(this));
         }))
         return false;
+    ReSetParamRange(CAMTYPE_KESTNAM);
 
     // Every opening of a Kestnam camera gets a tab of its own.
     const QString title = VideoTitle();
