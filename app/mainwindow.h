@@ -312,6 +312,9 @@ private:
 
     // Parameter slots and camera echoes
     void PutKestnamPara(unsigned id, int value);
+    // A colour slider's value to whichever camera is open, then to its label.
+    void PutColourValue(Zizozud_put_Int_t zizozudPut, unsigned kestnamId, void (RyColorPanel::*setLabel)(int),
+                        int value);
     // The automatic exposure of a Zizozud camera moved.
     void OnEventExpo();
     // A Zizozud camera's white balance changed.

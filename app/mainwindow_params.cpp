@@ -48,6 +48,18 @@ void MainWindow::PutKestnamPara(unsigned id, int value)
     sdkCall(m_loader->Kestnam_put_Para, -1, m_kestnam, id, value);
 }
 
+void MainWindow::PutColourValue(Zizozud_put_Int_t zizozudPut, unsigned kestnamId,
+                                void (RyColorPanel::*setLabel)(int), int value)
+{
+    if (m_zizozud)
+        sdkCall(zizozudPut, -1, m_zizozud, value);
+    else if (m_kestnam)
+        PutKestnamPara(kestnamId, value);
+    else
+        return;
+    (m_activeColorPanel->*setLabel)(value);
+}
+
 void MainWindow::OnCurrentIndexChangedHistogramChannel(int index)
 {
     // The box reports -1 while it is refilled.
@@ -164,57 +176,27 @@ void MainWindow::OnValueChangedFrameSpeedLevel(int value)
 
 void MainWindow::OnValueChangedHSBHue(int value)
 {
-    if (m_zizozud)
-        sdkCall(m_loader->Zizozud_put_Hue, -1, m_zizozud, value);
-    else if (m_kestnam)
-        PutKestnamPara(KESTNAM_PARA_HUE, value);
-    else
-        return;
-    m_activeColorPanel->SetHueLabel(value);
+    PutColourValue(m_loader->Zizozud_put_Hue, KESTNAM_PARA_HUE, &RyColorPanel::SetHueLabel, value);
 }
 
 void MainWindow::OnValueChangedHSBSat(int value)
 {
-    if (m_zizozud)
-        sdkCall(m_loader->Zizozud_put_Saturation, -1, m_zizozud, value);
-    else if (m_kestnam)
-        PutKestnamPara(KESTNAM_PARA_SATURATION, value);
-    else
-        return;
-    m_activeColorPanel->SetSatLabel(value);
+    PutColourValue(m_loader->Zizozud_put_Saturation, KESTNAM_PARA_SATURATION, &RyColorPanel::SetSatLabel, value);
 }
 
 void MainWindow::OnValueChangedHSBBri(int value)
 {
-    if (m_zizozud)
-        sdkCall(m_loader->Zizozud_put_Brightness, -1, m_zizozud, value);
-    else if (m_kestnam)
-        PutKestnamPara(KESTNAM_PARA_BRIGHTNESS, value);
-    else
-        return;
-    m_activeColorPanel->SetBriLabel(value);
+    PutColourValue(m_loader->Zizozud_put_Brightness, KESTNAM_PARA_BRIGHTNESS, &RyColorPanel::SetBriLabel, value);
 }
 
 void MainWindow::OnValueChangedCGContrast(int value)
 {
-    if (m_zizozud)
-        sdkCall(m_loader->Zizozud_put_Contrast, -1, m_zizozud, value);
-    else if (m_kestnam)
-        PutKestnamPara(KESTNAM_PARA_CONTRAST, value);
-    else
-        return;
-    m_activeColorPanel->SetContLabel(value);
+    PutColourValue(m_loader->Zizozud_put_Contrast, KESTNAM_PARA_CONTRAST, &RyColorPanel::SetContLabel, value);
 }
 
 void MainWindow::OnValueChangedCGGamma(int value)
 {
-    if (m_zizozud)
-        sdkCall(m_loader->Zizozud_put_Gamma, -1, m_zizozud, value);
-    else if (m_kestnam)
-        PutKestnamPara(KESTNAM_PARA_GAMMA, value);
-    else
-        return;
-    m_activeColorPanel->SetGammaLabel(value);
+    PutColourValue(m_loader->Zizozud_put_Gamma, KESTNAM_PARA_GAMMA, &RyColorPanel::SetGammaLabel, value);
 }
 
 void MainWindow::OnValueChangedWBTemp(int value)

@@ -115,6 +115,18 @@ void MainWindow::ReSetParamRange(int kind)
             return;
         const KestnamCaps caps = ReadKestnamCaps();
         const auto group = [&caps](unsigned id) { return CapsGroup(caps, id); };
+        // A slider keeps its position in the new range. One outside it would
+        // be clamped and the clamped value written to the camera, so it takes
+        // the camera's own value instead.
+        const auto fit = [this, &group](auto* panel, auto set, auto get, unsigned id) {
+            const KestnamParaCaps g = group(id);
+            int pos = (panel->*get)();
+            if (g.unavailable == 0 && (g.min != 0 || g.max != 0) && (pos < g.min || pos > g.max)) {
+                pos = 0;
+                sdkCall(m_loader->Kestnam_get_Para, -1, m_kestnam, id, &pos);
+            }
+            (panel->*set)(pos, g.min, g.max);
+        };
         m_activeExpPanel->SetTargetValue(group(KESTNAM_PARA_AETARGET).def, group(KESTNAM_PARA_AETARGET).min,
                                          group(KESTNAM_PARA_AETARGET).max);
         m_expRange[0] = quint32(group(KESTNAM_PARA_EXPOTIME).min);
@@ -122,26 +134,21 @@ void MainWindow::ReSetParamRange(int kind)
         m_expSliderRange[0] = 0;
         m_expSliderRange[1] = kExpSliderMax;
         m_activeExpPanel->SetExpTimeValue(m_activeExpPanel->GetExpSliderPos(), 0, kExpSliderMax);
-        m_activeExpPanel->SetGainValue(m_activeExpPanel->GetGainSliderPos(), group(KESTNAM_PARA_AGAIN).min,
-                                       group(KESTNAM_PARA_AGAIN).max);
+        fit(m_activeExpPanel, &RyExpPanel::SetGainValue, &RyExpPanel::GetGainSliderPos, KESTNAM_PARA_AGAIN);
 
         RyWBPanel* wb = m_activeWBPanel;
-        wb->SetTempValue(wb->GetTempSliderPos(), group(KESTNAM_PARA_TEMP).min, group(KESTNAM_PARA_TEMP).max);
-        wb->SetTintValue(wb->GetTintSliderPos(), group(KESTNAM_PARA_TINT).min, group(KESTNAM_PARA_TINT).max);
-        wb->SetWBRValue(wb->GetWBRSliderPos(), group(KESTNAM_PARA_WBR).min, group(KESTNAM_PARA_WBR).max);
-        wb->SetWBGValue(wb->GetWBGSliderPos(), group(KESTNAM_PARA_WBG).min, group(KESTNAM_PARA_WBG).max);
-        wb->SetWBBValue(wb->GetWBBSliderPos(), group(KESTNAM_PARA_WBB).min, group(KESTNAM_PARA_WBB).max);
+        fit(wb, &RyWBPanel::SetTempValue, &RyWBPanel::GetTempSliderPos, KESTNAM_PARA_TEMP);
+        fit(wb, &RyWBPanel::SetTintValue, &RyWBPanel::GetTintSliderPos, KESTNAM_PARA_TINT);
+        fit(wb, &RyWBPanel::SetWBRValue, &RyWBPanel::GetWBRSliderPos, KESTNAM_PARA_WBR);
+        fit(wb, &RyWBPanel::SetWBGValue, &RyWBPanel::GetWBGSliderPos, KESTNAM_PARA_WBG);
+        fit(wb, &RyWBPanel::SetWBBValue, &RyWBPanel::GetWBBSliderPos, KESTNAM_PARA_WBB);
 
         RyColorPanel* color = m_activeColorPanel;
-        color->SetHueValue(color->GetHueSliderPos(), group(KESTNAM_PARA_HUE).min, group(KESTNAM_PARA_HUE).max);
-        color->SetSatValue(color->GetSatSliderPos(), group(KESTNAM_PARA_SATURATION).min,
-                           group(KESTNAM_PARA_SATURATION).max);
-        color->SetBriValue(color->GetBriSliderPos(), group(KESTNAM_PARA_BRIGHTNESS).min,
-                           group(KESTNAM_PARA_BRIGHTNESS).max);
-        color->SetContValue(color->GetContSliderPos(), group(KESTNAM_PARA_CONTRAST).min,
-                            group(KESTNAM_PARA_CONTRAST).max);
-        color->SetGammaValue(color->GetGammaSliderPos(), group(KESTNAM_PARA_GAMMA).min,
-                             group(KESTNAM_PARA_GAMMA).max);
+        fit(color, &RyColorPanel::SetHueValue, &RyColorPanel::GetHueSliderPos, KESTNAM_PARA_HUE);
+        fit(color, &RyColorPanel::SetSatValue, &RyColorPanel::GetSatSliderPos, KESTNAM_PARA_SATURATION);
+        fit(color, &RyColorPanel::SetBriValue, &RyColorPanel::GetBriSliderPos, KESTNAM_PARA_BRIGHTNESS);
+        fit(color, &RyColorPanel::SetContValue, &RyColorPanel::GetContSliderPos, KESTNAM_PARA_CONTRAST);
+        fit(color, &RyColorPanel::SetGammaValue, &RyColorPanel::GetGammaSliderPos, KESTNAM_PARA_GAMMA);
 
         int width = 0, height = 0;
         sdkCall(m_loader->Kestnam_get_Size, -1, m_kestnam, &width, &height);

@@ -59,7 +59,7 @@ bool Open(MainWindowHarness& h, const QString& kind, const QString& extra = QStr
 }
 
 template <typename Panel>
-Panel* ShownOf(MainWindow* window)
+QWidget* ShownOf(MainWindow* window)
 {
     for (Panel* panel : window->findChildren<Panel*>()) {
         if (!panel->isHidden())
@@ -71,27 +71,15 @@ Panel* ShownOf(MainWindow* window)
 // The shown panel of a family.
 QWidget* Shown(MainWindow* window, const QString& family)
 {
-    if (family == QLatin1String("exp"))
-        return ShownOf<RyExpPanel>(window);
-    if (family == QLatin1String("wb"))
-        return ShownOf<RyWBPanel>(window);
-    if (family == QLatin1String("color"))
-        return ShownOf<RyColorPanel>(window);
-    if (family == QLatin1String("chroma"))
-        return ShownOf<RyChromaPanel>(window);
-    if (family == QLatin1String("power"))
-        return ShownOf<RyPowerPanel>(window);
-    if (family == QLatin1String("flip"))
-        return ShownOf<RyFlipPanel>(window);
-    if (family == QLatin1String("sample"))
-        return ShownOf<RySamplePanel>(window);
-    if (family == QLatin1String("bitdepth"))
-        return ShownOf<RyBitdepthPanel>(window);
-    if (family == QLatin1String("frame"))
-        return ShownOf<RyFramePanel>(window);
-    if (family == QLatin1String("hist"))
-        return ShownOf<RyHistPanel>(window);
-    return nullptr;
+    static const QMap<QString, QWidget* (*)(MainWindow*)> families{
+        {"exp", &ShownOf<RyExpPanel>},       {"wb", &ShownOf<RyWBPanel>},
+        {"color", &ShownOf<RyColorPanel>},   {"chroma", &ShownOf<RyChromaPanel>},
+        {"power", &ShownOf<RyPowerPanel>},   {"flip", &ShownOf<RyFlipPanel>},
+        {"sample", &ShownOf<RySamplePanel>}, {"bitdepth", &ShownOf<RyBitdepthPanel>},
+        {"frame", &ShownOf<RyFramePanel>},   {"hist", &ShownOf<RyHistPanel>},
+    };
+    const auto find = families.value(family);
+    return find ? find(window) : nullptr;
 }
 
 // What reached the cameras as settings, "entry(arguments)" without the handle.
@@ -158,7 +146,7 @@ bool Act(QWidget* panel, const QString& action, const QString& control, int valu
             return false;
         radios.at(value)->click();
     } else {
-        return EmitPanelSignal(panel, control, value);
+        return EmitPanelSignal(panel, action, value);
     }
     return true;
 }
@@ -248,6 +236,8 @@ private slots:
     // Camera to panel
     void zizozudAutoExposureMovesTheSliders();
     void onePushResultReachesThePanelOnTheGuiThread();
+    void zizozudWhiteBalanceReportMovesThePanel_data();
+    void zizozudWhiteBalanceReportMovesThePanel();
     void kestnamParameterReports_data();
     void kestnamParameterReports();
     void kestnamReportsWaitWhileTheExposureSliderIsHeld();
@@ -269,6 +259,8 @@ void TestMainWindowParams::slotReachesTheCamera_data()
     QTest::addColumn<int>("value");
     QTest::addColumn<QStringList>("writes");
     QTest::addColumn<QString>("label");
+    // An SDK entry whose next call fails.
+    QTest::addColumn<QString>("failing");
 
     const QString none;
     // The camera balances itself from the start.
@@ -276,7 +268,8 @@ void TestMainWindowParams::slotReachesTheCamera_data()
     auto row = [&](const char* name, const char* kind, const QString& extra, const char* family,
                    const char* action, const char* control, int value, const QStringList& writes,
                    const char* label) {
-        QTest::newRow(name) << kind << extra << family << action << control << value << writes << label;
+        QTest::newRow(name) << kind << extra << family << action << control << value << writes << label
+                            << QString();
     };
 
     row("Z hue", "Z", none, "color", "slider", "hue", 45, {"Zizozud_put_Hue(45)"}, "45");
@@ -349,6 +342,14 @@ void TestMainWindowParams::slotReachesTheCamera_data()
         {"Zizozud_put_LevelRange(0..255, 0..255, 0..255, 0..255)"}, "");
     row("Z automatic levels", "Z", none, "hist", "click", "ids_auto", 0, {"Zizozud_LevelRangeAuto()"}, "");
     row("KI level defaults reported", "KI", none, "hist", "clickedHisDft", "", 0, {}, "");
+
+    // A getter that fails leaves its preset 0.
+    QTest::newRow("Z temperature, tint unread")
+        << "Z" << none << "wb" << "slider" << "temperature" << 5000
+        << QStringList{"Zizozud_put_TempTint(5000, 0)"} << "5000" << "Zizozud_get_TempTint";
+    QTest::newRow("Z tint, temperature unread")
+        << "Z" << none << "wb" << "slider" << "tint" << 1500 << QStringList{"Zizozud_put_TempTint(0, 1500)"}
+        << "1500" << "Zizozud_get_TempTint";
 }
 
 void TestMainWindowParams::slotReachesTheCamera()
@@ -361,6 +362,7 @@ void TestMainWindowParams::slotReachesTheCamera()
     QFETCH(int, value);
     QFETCH(QStringList, writes);
     QFETCH(QString, label);
+    QFETCH(QString, failing);
 
     MainWindowHarness h;
     QVERIFY2(h.isValid(), qPrintable(h.errorString()));
@@ -368,6 +370,8 @@ void TestMainWindowParams::slotReachesTheCamera()
     QWidget* panel = Shown(h.window(), family);
     QVERIFY(panel);
     h.sdk().clearCallLog();
+    if (!failing.isEmpty())
+        QVERIFY(h.sdk().failNext(failing));
 
     QVERIFY2(Act(panel, action, control, value), qPrintable(control));
     QCOMPARE(Writes(h.sdk()), writes);
@@ -549,6 +553,41 @@ void TestMainWindowParams::onePushResultReachesThePanelOnTheGuiThread()
     QVERIFY(!put.isEmpty());
     QCOMPARE(put.last().section(QLatin1String(", "), 1),
              QString::number(temperature->value()) + ", " + QString::number(tint->value()));
+}
+
+void TestMainWindowParams::zizozudWhiteBalanceReportMovesThePanel_data()
+{
+    QTest::addColumn<bool>("readFails");
+    QTest::addColumn<int>("temperature");
+    QTest::addColumn<int>("tint");
+    QTest::newRow("read") << false << 5000 << 1500;
+    QTest::newRow("unread: the neutral preset") << true << 6503 << 1000;
+}
+
+void TestMainWindowParams::zizozudWhiteBalanceReportMovesThePanel()
+{
+    QFETCH(bool, readFails);
+    QFETCH(int, temperature);
+    QFETCH(int, tint);
+
+    MainWindowHarness h;
+    QVERIFY(Open(h, QStringLiteral("Z")));
+    QWidget* panel = Shown(h.window(), QStringLiteral("wb"));
+    PanelSlider(panel, "temperature")->setValue(5000);
+    PanelSlider(panel, "tint")->setValue(1500);
+    {
+        const QSignalBlocker quiet(panel);
+        PanelSlider(panel, "temperature")->setValue(9000);
+        PanelSlider(panel, "tint")->setValue(400);
+    }
+    if (readFails)
+        QVERIFY(h.sdk().failNext(QStringLiteral("Zizozud_get_TempTint")));
+
+    emit h.window()->eventOccurred(ZIZOZUD_EVENT_TEMPTINT);
+    QCOMPARE(PanelSlider(panel, "temperature")->value(), temperature);
+    QCOMPARE(PanelSlider(panel, "tint")->value(), tint);
+    QCOMPARE(PanelValueLabel(panel, "temperature")->text(), QString::number(temperature));
+    QCOMPARE(PanelValueLabel(panel, "tint")->text(), QString::number(tint));
 }
 
 void TestMainWindowParams::kestnamParameterReports_data()
