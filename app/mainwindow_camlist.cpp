@@ -111,11 +111,20 @@ void MainWindow::ChoosePanels(int type)
 {
     RyExpPanel* exp = m_nExpPanel;
     RyWBPanel* wb = m_twbPanel;
-    if (type == CAMTYPE_KESTNAM && m_kestnamKind == KESTNAM_KIND_I) {
-        wb = m_rgbwbPanel;
-    } else if (type == CAMTYPE_KESTNAM && m_kestnamKind == KESTNAM_KIND_BANG) {
-        exp = m_llExpPanel;
-        wb = m_awbPanel;
+    switch (type) {
+    case CAMTYPE_KESTNAM:
+        if (m_kestnamKind == KESTNAM_KIND_I) {
+            wb = m_rgbwbPanel;
+        } else if (m_kestnamKind == KESTNAM_KIND_BANG) {
+            exp = m_llExpPanel;
+            wb = m_awbPanel;
+        }
+        break;
+    case CAMTYPE_UVC:
+        // UVC cameras choose their variants with the UVC stack.
+        break;
+    default:
+        break;
     }
     ShowVariant(m_activeExpPanel, exp, m_nExpPanel, m_llExpPanel);
     if (exp == m_llExpPanel)

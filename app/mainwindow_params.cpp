@@ -37,7 +37,7 @@ struct ColourDefault {
     unsigned id;
     void (RyColorPanel::*setValue)(unsigned, unsigned, unsigned);
     void (RyColorPanel::*setLabel)(int);
-    int (*zizozudPut)(ZizozudT*, int);
+    Zizozud_put_Int_t zizozudPut;
     int zizozudDefault;
 };
 

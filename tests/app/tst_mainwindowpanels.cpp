@@ -209,6 +209,9 @@ private slots:
     void exposureSliderShowsTheCameraTime_data();
     void exposureSliderShowsTheCameraTime();
     void capsGroupsStayInsideTheRecord();
+    void failingGettersLeaveTheirPresets_data();
+    void failingGettersLeaveTheirPresets();
+    void reopeningLeavesOneConnectionPerRow();
     void collapsingTheHistogramStopsItsDelivery();
     void collapsingOtherPanelsTouchesNoHistogram_data();
     void collapsingOtherPanelsTouchesNoHistogram();
@@ -463,6 +466,65 @@ void TestMainWindowPanels::capsGroupsStayInsideTheRecord()
         QCOMPARE(none.max, 0);
         QCOMPARE(none.def, 0);
     }
+}
+
+void TestMainWindowPanels::failingGettersLeaveTheirPresets_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("failures");  // the first calls of the opening that fail
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("saturation") << "Z" << "Zizozud_get_Saturation" << 1 << "color:saturation" << "0..255 @0 on 0";
+    QTest::newRow("mains frequency") << "Z" << "Zizozud_get_HZ" << 1 << "power:checked" << "0 on";
+    QTest::newRow("target") << "Z" << "Zizozud_get_AutoExpoTarget" << 1 << "exp:target" << "16..220 @16 off 16";
+    // An empty range leaves the slider at its start, untouched.
+    QTest::newRow("exposure range") << "Z" << "Zizozud_get_ExpTimeRange" << 1 << "exp:exposuretime"
+                                    << "0..1000 @0 on 10ms";
+    QTest::newRow("frame speed") << "Z" << "Zizozud_get_Speed" << 1 << "speed:slider" << "0..3 @0 on";
+    QTest::newRow("Kestnam caps") << "KX" << "Kestnam_get_Inst" << 2 << "exp:exposuretime" << "0..1000 @0 on 10ms";
+    // The first read is the gain's, whose slider starts outside the camera's range.
+    QTest::newRow("Kestnam target") << "KX" << "Kestnam_get_Para" << 2 << "exp:target" << "16..235 @16 off 16";
+}
+
+void TestMainWindowPanels::failingGettersLeaveTheirPresets()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, entry);
+    QFETCH(int, failures);
+    QFETCH(QString, control);
+    QFETCH(QString, expected);
+    MainWindowHarness h;
+    QVERIFY(h.configure(Scenario(kind)));
+    h.createWindow();
+    const QString line = kind == QLatin1String("Z") ? QStringLiteral("Zed") : QStringLiteral("Kes");
+    QTRY_VERIFY(h.cameraLineTexts().contains(line));
+    QVERIFY(h.sdk().failNext(entry, failures));
+    QVERIFY(h.clickCamera(line));
+    QVERIFY(h.sdk().isStreaming(kind == QLatin1String("Z") ? Z : K, 0));
+    QCOMPARE(Describe(h.window(), control), expected);
+}
+
+void TestMainWindowPanels::reopeningLeavesOneConnectionPerRow()
+{
+    MainWindowHarness h;
+    QVERIFY(Open(h, "KI"));
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        QVERIFY(h.closeTab(0));
+        QVERIFY(h.clickLine(0));
+        QVERIFY(h.sdk().isStreaming(K, 0));
+    }
+    QSlider* red = PanelSlider(FamilyPanel(h.window(), "wb"), "ids_kestview_camerapane_red");
+    QVERIFY(red);
+    h.sdk().clearCallLog();
+    red->setValue(red->value() + 7);
+    QStringList puts;
+    for (const QString& args : h.sdk().calls("Kestnam_put_Para")) {
+        if (args.contains(", 19, "))
+            puts << args;
+    }
+    QCOMPARE(puts.size(), 1);
 }
 
 void TestMainWindowPanels::collapsingTheHistogramStopsItsDelivery()

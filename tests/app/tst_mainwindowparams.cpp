@@ -12,9 +12,12 @@
 #include "rypowerpanel.h"
 #include "rysamplepanel.h"
 #include "rywbpanel.h"
+#include "videoitem.h"
+#include "videoview.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QMetaMethod>
 #include <QRadioButton>
@@ -168,6 +171,15 @@ QStringList ControlStates(MainWindow* window)
             states << QString::number(button->isChecked());
     }
     return states;
+}
+
+VideoItem* ItemOf(VideoView* view)
+{
+    for (QGraphicsItem* item : view->findChild<QGraphicsView*>()->scene()->items()) {
+        if (auto* videoItem = dynamic_cast<VideoItem*>(item))
+            return videoItem;
+    }
+    return nullptr;
 }
 
 double Mean(const QImage& image, int channel)
@@ -383,21 +395,26 @@ void TestMainWindowParams::autoExposureSwitchesTheSliders_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("lowLight");
-    QTest::newRow("Zizozud") << "Z" << false;
-    QTest::newRow("Kestnam I") << "KI" << false;
-    QTest::newRow("Kestnam !") << "K!" << true;
+    // The exposure rectangle of a Zizozud camera shows where it meters.
+    QTest::addColumn<bool>("meters");
+    QTest::newRow("Zizozud") << "Z" << false << true;
+    QTest::newRow("Kestnam I") << "KI" << false << false;
+    QTest::newRow("Kestnam !") << "K!" << true << false;
 }
 
 void TestMainWindowParams::autoExposureSwitchesTheSliders()
 {
     QFETCH(QString, kind);
     QFETCH(bool, lowLight);
+    QFETCH(bool, meters);
 
     MainWindowHarness h;
     QVERIFY(Open(h, kind));
     QWidget* panel = Shown(h.window(), QStringLiteral("exp"));
     auto* box = qobject_cast<QCheckBox*>(PanelButton(panel, "autoexposure"));
     QVERIFY(box);
+    VideoItem* item = ItemOf(h.view(0));
+    const bool hiddenAtStart = item->isExpRectHidden();
 
     for (bool on : {true, false}) {
         box->setChecked(on);
@@ -407,6 +424,7 @@ void TestMainWindowParams::autoExposureSwitchesTheSliders()
             QCOMPARE(target->isEnabled(), on);
         if (lowLight)
             QCOMPARE(PanelButton(panel, "ll")->isEnabled(), on);
+        QCOMPARE(item->isExpRectHidden(), meters ? !on : hiddenAtStart);
     }
 }
 
