@@ -202,6 +202,12 @@ private slots:
     void OnClickedColorDft(bool checked = false);
     void OnSliderPressed();
     void OnSliderReleased();
+    // White-balance modes, sharpness and denoise exist on the special UVC
+    // device alone; no Zizozud or Kestnam camera takes them.
+    void OnWBMode(int mode);
+    void OnValueSharpnessChanged(int value);
+    void OnValueDenoiseChanged(int value);
+    void OnHDMIMiscDefaultClicked();
     // A Kestnam camera reported a parameter change; reached from the event
     // dispatch, no signal is connected to it.
     void OnEventPara(uint param);

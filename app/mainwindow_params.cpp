@@ -442,6 +442,22 @@ void MainWindow::OnSliderReleased()
     m_sliderPressed = false;
 }
 
+void MainWindow::OnWBMode(int)
+{
+}
+
+void MainWindow::OnValueSharpnessChanged(int)
+{
+}
+
+void MainWindow::OnValueDenoiseChanged(int)
+{
+}
+
+void MainWindow::OnHDMIMiscDefaultClicked()
+{
+}
+
 void MainWindow::OnEventExpo()
 {
     if (!m_zizozud || !m_activeExpPanel->IsAutoExp())
