@@ -117,6 +117,8 @@ const MainWindow::Connection* MainWindow::ConnectionTable(int* count)
          Window, "OnValueChangedWBG(int)", false},
         {[](MainWindow& w) -> QObject* { return w.m_activeWBPanel; }, "valueWBBChanged(int)",
          Window, "OnValueChangedWBB(int)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_activeWBPanel; }, "WBMode(int)", Window,
+         "OnWBMode(int)", false},
         {[](MainWindow& w) -> QObject* { return w.m_activeWBPanel; }, "wbPanelHideStatusChanged(int)",
          Window, "OnPanelHideStatusChanged(int)", false},
 
@@ -184,6 +186,13 @@ const MainWindow::Connection* MainWindow::ConnectionTable(int* count)
          Window, "OnPanelHideStatusChanged(int)", false},
         {[](MainWindow& w) -> QObject* { return w.m_dfcPanel; }, "enableDfc(bool)", Window,
          "OnDfcEnabled(bool)", false},
+
+        {[](MainWindow& w) -> QObject* { return w.m_hdmiMiscPanel; }, "valueSharpnessChanged(int)",
+         Window, "OnValueSharpnessChanged(int)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_hdmiMiscPanel; }, "valueDenoiseChanged(int)",
+         Window, "OnValueDenoiseChanged(int)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_hdmiMiscPanel; }, "hdmiMiscDefault()", Window,
+         "OnHDMIMiscDefaultClicked()", false},
     };
     *count = int(std::size(table));
     return table;
