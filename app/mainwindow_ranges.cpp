@@ -295,30 +295,23 @@ void MainWindow::InitKestnamControlState()
                       CapsGroup(caps, KESTNAM_PARA_AGAIN).max);
     exp->EnableGain(available(KESTNAM_PARA_AGAIN));
 
-    wb->SetTempValue(para(KESTNAM_PARA_TEMP), 0, 0);
-    wb->EnableTemp(available(KESTNAM_PARA_TEMP));
-    wb->SetTintValue(para(KESTNAM_PARA_TINT), 0, 0);
-    wb->EnableTint(available(KESTNAM_PARA_TINT));
-
+    // One parameter read onto its slider, which is usable when the camera has it.
+    const auto follow = [&para, &available](auto* panel, auto set, auto enable, unsigned id) {
+        (panel->*set)(para(id), 0, 0);
+        (panel->*enable)(available(id));
+    };
+    follow(wb, &RyWBPanel::SetTempValue, &RyWBPanel::EnableTemp, KESTNAM_PARA_TEMP);
+    follow(wb, &RyWBPanel::SetTintValue, &RyWBPanel::EnableTint, KESTNAM_PARA_TINT);
     if (m_kestnamKind == KESTNAM_KIND_I) {
-        wb->SetWBRValue(para(KESTNAM_PARA_WBR), 0, 0);
-        wb->EnableWBR(available(KESTNAM_PARA_WBR));
-        wb->SetWBGValue(para(KESTNAM_PARA_WBG), 0, 0);
-        wb->EnableWBG(available(KESTNAM_PARA_WBG));
-        wb->SetWBBValue(para(KESTNAM_PARA_WBB), 0, 0);
-        wb->EnableWBB(available(KESTNAM_PARA_WBB));
+        follow(wb, &RyWBPanel::SetWBRValue, &RyWBPanel::EnableWBR, KESTNAM_PARA_WBR);
+        follow(wb, &RyWBPanel::SetWBGValue, &RyWBPanel::EnableWBG, KESTNAM_PARA_WBG);
+        follow(wb, &RyWBPanel::SetWBBValue, &RyWBPanel::EnableWBB, KESTNAM_PARA_WBB);
     }
-
-    color->SetHueValue(para(KESTNAM_PARA_HUE), 0, 0);
-    color->EnableHue(available(KESTNAM_PARA_HUE));
-    color->SetSatValue(para(KESTNAM_PARA_SATURATION), 0, 0);
-    color->EnableSat(available(KESTNAM_PARA_SATURATION));
-    color->SetBriValue(para(KESTNAM_PARA_BRIGHTNESS), 0, 0);
-    color->EnableBri(available(KESTNAM_PARA_BRIGHTNESS));
-    color->SetContValue(para(KESTNAM_PARA_CONTRAST), 0, 0);
-    color->EnableCont(available(KESTNAM_PARA_CONTRAST));
-    color->SetGammaValue(para(KESTNAM_PARA_GAMMA), 0, 0);
-    color->EnableGamma(available(KESTNAM_PARA_GAMMA));
+    follow(color, &RyColorPanel::SetHueValue, &RyColorPanel::EnableHue, KESTNAM_PARA_HUE);
+    follow(color, &RyColorPanel::SetSatValue, &RyColorPanel::EnableSat, KESTNAM_PARA_SATURATION);
+    follow(color, &RyColorPanel::SetBriValue, &RyColorPanel::EnableBri, KESTNAM_PARA_BRIGHTNESS);
+    follow(color, &RyColorPanel::SetContValue, &RyColorPanel::EnableCont, KESTNAM_PARA_CONTRAST);
+    follow(color, &RyColorPanel::SetGammaValue, &RyColorPanel::EnableGamma, KESTNAM_PARA_GAMMA);
 
     m_powerPanel->SetChecked(para(KESTNAM_PARA_HZ), true);
 

@@ -1,3 +1,4 @@
+#include "camerakinds.h"
 #include "mainwindow.h"
 #include "mainwindowharness.h"
 #include "panelprobe.h"
@@ -35,30 +36,6 @@ namespace {
 
 const SimSdkControl::Library Z = SimSdkControl::Zizozud;
 const SimSdkControl::Library K = SimSdkControl::Kestnam;
-
-// Camera kinds by short name: "Z" a Zizozud camera, "KI", "K!" and "KX"
-// Kestnam cameras of kind 'I', '!' and another.
-QString Scenario(const QString& kind, const QString& extra = QString())
-{
-    const QString more = extra.isEmpty() ? QString() : QStringLiteral(", ") + extra;
-    if (kind == QLatin1String("Z"))
-        return QStringLiteral(R"({"zizozud": [{"name": "Zed", "id": "zed-1", "model": "Z-Multi"%1}]})").arg(more);
-    return QStringLiteral(R"({"kestnam": [{"name": "Kes", "kind": "%1", "width": 96, "height": 72%2}]})")
-        .arg(kind.at(1))
-        .arg(more);
-}
-
-bool Open(MainWindowHarness& h, const QString& kind, const QString& extra = QString())
-{
-    if (!h.configure(Scenario(kind, extra)))
-        return false;
-    h.createWindow();
-    const QString line = kind == QLatin1String("Z") ? QStringLiteral("Zed") : QStringLiteral("Kes");
-    if (!QTest::qWaitFor([&] { return h.cameraLineTexts().contains(line); }))
-        return false;
-    h.clickCamera(line);
-    return h.sdk().isStreaming(kind == QLatin1String("Z") ? Z : K, 0);
-}
 
 // The one shown panel of a family; null when none or several are shown.
 template <typename Family>
@@ -339,7 +316,7 @@ void TestMainWindowPanels::panelsAfterOpening()
         {"KX", R"("caps": {"8": [1, 0, 255, 128]})"},
     };
     MainWindowHarness h;
-    QVERIFY(Open(h, kind, cameras.value(kind)));
+    QVERIFY(OpenKind(h, kind, cameras.value(kind)));
     QCOMPARE(Describe(h.window(), control), expected);
 }
 
@@ -442,7 +419,7 @@ void TestMainWindowPanels::exposureSliderShowsTheCameraTime()
     QFETCH(QString, exposure);
     QFETCH(int, position);
     MainWindowHarness h;
-    QVERIFY(Open(h, kind, exposure));
+    QVERIFY(OpenKind(h, kind, exposure));
     QSlider* slider = PanelSlider(FamilyPanel(h.window(), "exp"), "exposuretime");
     QVERIFY(slider);
     QCOMPARE(slider->minimum(), 0);
@@ -496,20 +473,19 @@ void TestMainWindowPanels::failingGettersLeaveTheirPresets()
     QFETCH(QString, control);
     QFETCH(QString, expected);
     MainWindowHarness h;
-    QVERIFY(h.configure(Scenario(kind)));
+    QVERIFY(h.configure(KindScenario(kind)));
     h.createWindow();
-    const QString line = kind == QLatin1String("Z") ? QStringLiteral("Zed") : QStringLiteral("Kes");
-    QTRY_VERIFY(h.cameraLineTexts().contains(line));
+    QTRY_VERIFY(h.cameraLineTexts().contains(KindCameraName(kind)));
     QVERIFY(h.sdk().failNext(entry, failures));
-    QVERIFY(h.clickCamera(line));
-    QVERIFY(h.sdk().isStreaming(kind == QLatin1String("Z") ? Z : K, 0));
+    QVERIFY(h.clickCamera(KindCameraName(kind)));
+    QVERIFY(h.sdk().isStreaming(KindLibrary(kind), 0));
     QCOMPARE(Describe(h.window(), control), expected);
 }
 
 void TestMainWindowPanels::reopeningLeavesOneConnectionPerRow()
 {
     MainWindowHarness h;
-    QVERIFY(Open(h, "KI"));
+    QVERIFY(OpenKind(h, "KI"));
     for (int cycle = 0; cycle < 3; ++cycle) {
         QVERIFY(h.closeTab(0));
         QVERIFY(h.clickLine(0));
@@ -530,7 +506,7 @@ void TestMainWindowPanels::reopeningLeavesOneConnectionPerRow()
 void TestMainWindowPanels::collapsingTheHistogramStopsItsDelivery()
 {
     MainWindowHarness h;
-    QVERIFY(h.configure(Scenario("Z")));
+    QVERIFY(h.configure(KindScenario("Z")));
     MainWindow* w = h.createWindow();
     RyPanel* hist = Collapsible(w, "hist");
     Collapse(hist);
@@ -559,7 +535,7 @@ void TestMainWindowPanels::collapsingOtherPanelsTouchesNoHistogram()
 {
     QFETCH(QString, family);
     MainWindowHarness h;
-    QVERIFY(Open(h, "Z"));
+    QVERIFY(OpenKind(h, "Z"));
     h.sdk().clearCallLog();
     RyPanel* panel = Collapsible(h.window(), family);
     Collapse(panel);
@@ -581,7 +557,7 @@ void TestMainWindowPanels::hideStatusOfTheShownVariantsIsConnected()
     // change yet; their signals must reach the window once, after reopening too.
     QFETCH(QString, kind);
     MainWindowHarness h;
-    QVERIFY(Open(h, kind));
+    QVERIFY(OpenKind(h, kind));
     QVERIFY(h.closeTab(0));
     QVERIFY(h.clickLine(0));
     auto* exp = Shown<RyExpPanel>(h.window());

@@ -763,14 +763,17 @@ void TestMainWindowParams::kestnamExposureEchoDoesNotCreep()
     const QPoint handle = SliderHandleCentre(time);
 
     for (int position : positions) {
+        h.sdk().clearCallLog();
         QTest::mousePress(time, Qt::LeftButton, Qt::NoModifier, handle);
         time->setValue(position);
         QTest::mouseRelease(time, Qt::LeftButton, Qt::NoModifier, SliderHandleCentre(time));
-        h.sdk().clearCallLog();
+        const QStringList set = h.sdk().calls(QStringLiteral("Kestnam_put_Para"));
         // Each frame lets the echoes of the last one reach the window.
         QVERIFY(h.stepFrames(K, 0, 5));
         QCOMPARE(time->value(), position);
-        QCOMPARE(h.sdk().calls(QStringLiteral("Kestnam_put_Para")), QStringList());
+        QCOMPARE(h.sdk().calls(QStringLiteral("Kestnam_put_Para")), set);
+        QCOMPARE(set.last().section(QLatin1String(", "), 1),
+                 QStringLiteral("1, %1").arg(SliderTime(position, min, max)));
     }
     // The camera kept the time the user set last.
     h.sdk().clearCallLog();
