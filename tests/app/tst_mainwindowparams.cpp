@@ -1,3 +1,4 @@
+#include "camerakinds.h"
 #include "mainwindow.h"
 #include "mainwindowharness.h"
 #include "paneltesthelpers.h"
@@ -32,34 +33,6 @@ namespace {
 
 const SimSdkControl::Library Z = SimSdkControl::Zizozud;
 const SimSdkControl::Library K = SimSdkControl::Kestnam;
-
-const char* const kExposure = R"("exposure": {"min": 100, "max": 1000100, "def": 10000})";
-
-// Camera kinds by the short names the tables use: "Z" a Zizozud camera,
-// "KI", "K!" and "KX" Kestnam cameras of kind 'I', '!' and another.
-QString Scenario(const QString& kind, const QString& extra = QString())
-{
-    const QString more = extra.isEmpty() ? QString() : QStringLiteral(", ") + extra;
-    if (kind == QLatin1String("Z"))
-        return QStringLiteral(R"({"zizozud": [{"name": "Zed", "id": "zed-1", "model": "Z-Multi", %1%2}]})")
-            .arg(QLatin1String(kExposure), more);
-    const QChar letter = kind.at(1);
-    return QStringLiteral(R"({"kestnam": [{"name": "Kes", "kind": "%1", "width": 96, "height": 72, %2%3}]})")
-        .arg(letter)
-        .arg(QLatin1String(kExposure), more);
-}
-
-bool Open(MainWindowHarness& h, const QString& kind, const QString& extra = QString())
-{
-    if (!h.configure(Scenario(kind, extra)))
-        return false;
-    h.createWindow();
-    const QString line = kind == QLatin1String("Z") ? QStringLiteral("Zed") : QStringLiteral("Kes");
-    if (!QTest::qWaitFor([&] { return h.cameraLineTexts().contains(line); }))
-        return false;
-    h.clickCamera(line);
-    return h.sdk().isStreaming(kind == QLatin1String("Z") ? Z : K, 0);
-}
 
 template <typename Panel>
 QWidget* ShownOf(MainWindow* window)
@@ -378,7 +351,7 @@ void TestMainWindowParams::slotReachesTheCamera()
 
     MainWindowHarness h;
     QVERIFY2(h.isValid(), qPrintable(h.errorString()));
-    QVERIFY(Open(h, kind, extra));
+    QVERIFY(OpenKind(h, kind, extra));
     QWidget* panel = Shown(h.window(), family);
     QVERIFY(panel);
     h.sdk().clearCallLog();
@@ -409,7 +382,7 @@ void TestMainWindowParams::autoExposureSwitchesTheSliders()
     QFETCH(bool, meters);
 
     MainWindowHarness h;
-    QVERIFY(Open(h, kind));
+    QVERIFY(OpenKind(h, kind));
     QWidget* panel = Shown(h.window(), QStringLiteral("exp"));
     auto* box = qobject_cast<QCheckBox*>(PanelButton(panel, "autoexposure"));
     QVERIFY(box);
@@ -487,7 +460,7 @@ void TestMainWindowParams::defaultsButtonsRestoreTheDefaults()
     QFETCH(QStringList, writes);
 
     MainWindowHarness h;
-    QVERIFY(Open(h, kind, extra));
+    QVERIFY(OpenKind(h, kind, extra));
     QWidget* panel = Shown(h.window(), family);
     for (int i = 0; i < sliders.size(); ++i)
         PanelSlider(panel, sliders.at(i).toLatin1().constData())->setValue(moved.at(i));
@@ -509,7 +482,7 @@ void TestMainWindowParams::defaultsButtonsRestoreTheDefaults()
 void TestMainWindowParams::zizozudAutoExposureMovesTheSliders()
 {
     MainWindowHarness h;
-    QVERIFY(Open(h, QStringLiteral("Z")));
+    QVERIFY(OpenKind(h, QStringLiteral("Z")));
     QWidget* panel = Shown(h.window(), QStringLiteral("exp"));
     QSlider* time = PanelSlider(panel, "exposuretime");
     QSlider* gain = PanelSlider(panel, "gain");
@@ -546,7 +519,7 @@ void TestMainWindowParams::zizozudAutoExposureMovesTheSliders()
 void TestMainWindowParams::onePushResultReachesThePanelOnTheGuiThread()
 {
     MainWindowHarness h;
-    QVERIFY(Open(h, QStringLiteral("Z"), QStringLiteral(R"("sceneTemperature": 3200, "sceneTint": 1300)")));
+    QVERIFY(OpenKind(h, QStringLiteral("Z"), QStringLiteral(R"("sceneTemperature": 3200, "sceneTint": 1300)")));
     QWidget* panel = Shown(h.window(), QStringLiteral("wb"));
     QSlider* temperature = PanelSlider(panel, "temperature");
     QSlider* tint = PanelSlider(panel, "tint");
@@ -589,7 +562,7 @@ void TestMainWindowParams::zizozudWhiteBalanceReportMovesThePanel()
     QFETCH(int, tint);
 
     MainWindowHarness h;
-    QVERIFY(Open(h, QStringLiteral("Z")));
+    QVERIFY(OpenKind(h, QStringLiteral("Z")));
     QWidget* panel = Shown(h.window(), QStringLiteral("wb"));
     PanelSlider(panel, "temperature")->setValue(5000);
     PanelSlider(panel, "tint")->setValue(1500);
@@ -669,7 +642,7 @@ void TestMainWindowParams::kestnamParameterReports()
     QFETCH(QString, label);
 
     MainWindowHarness h;
-    QVERIFY(Open(h, kind, extra));
+    QVERIFY(OpenKind(h, kind, extra));
     QWidget* panel = Shown(h.window(), family);
     const QByteArray name = control.toLatin1();
     const QByteArray otherName = otherControl.toLatin1();
@@ -718,7 +691,7 @@ void TestMainWindowParams::kestnamParameterReports()
 void TestMainWindowParams::kestnamReportsWaitWhileTheExposureSliderIsHeld()
 {
     MainWindowHarness h;
-    QVERIFY(Open(h, QStringLiteral("KI")));
+    QVERIFY(OpenKind(h, QStringLiteral("KI")));
     QWidget* panel = Shown(h.window(), QStringLiteral("exp"));
     QSlider* gain = PanelSlider(panel, "gain");
     QSlider* time = PanelSlider(panel, "exposuretime");
@@ -758,7 +731,7 @@ void TestMainWindowParams::kestnamExposureEchoDoesNotCreep()
 
     MainWindowHarness h;
     const QString range = QStringLiteral(R"("echo": true, "caps": {"1": [0, %1, %2, %1]})").arg(min).arg(max);
-    QVERIFY(Open(h, QStringLiteral("KI"), range));
+    QVERIFY(OpenKind(h, QStringLiteral("KI"), range));
     QSlider* time = PanelSlider(Shown(h.window(), QStringLiteral("exp")), "exposuretime");
     const QPoint handle = SliderHandleCentre(time);
 
@@ -819,8 +792,8 @@ void TestMainWindowParams::pictureFollowsTheChange()
     QFETCH(QString, effect);
 
     MainWindowHarness h;
-    QVERIFY(Open(h, kind));
-    const SimSdkControl::Library lib = kind == QLatin1String("Z") ? Z : K;
+    QVERIFY(OpenKind(h, kind));
+    const SimSdkControl::Library lib = KindLibrary(kind);
     QVERIFY(h.stepFrames(lib, 0, 1));
     const QImage before = h.shownImage(0);
     QVERIFY(!before.isNull());
