@@ -171,6 +171,8 @@ void MainWindow::CloseDevice()
     }
     m_frameBuffer.reset();
     m_frameCounter = 0;
+    // The release of a slider held now no longer reaches the window.
+    m_sliderPressed = false;
     // Also the timer of an opening that failed before it was started.
     delete m_secondTimer;
     m_secondTimer = nullptr;

@@ -226,6 +226,7 @@ private slots:
     void kestnamParameterReports_data();
     void kestnamParameterReports();
     void kestnamReportsWaitWhileTheExposureSliderIsHeld();
+    void aSliderHeldWhileItsCameraGoesHoldsNoLaterCameraBack();
     void kestnamExposureEchoDoesNotCreep_data();
     void kestnamExposureEchoDoesNotCreep();
 
@@ -707,6 +708,32 @@ void TestMainWindowParams::kestnamReportsWaitWhileTheExposureSliderIsHeld()
     QCOMPARE(gain->value(), 200);
 
     QTest::mouseRelease(time, Qt::LeftButton, Qt::NoModifier, SliderHandleCentre(time));
+    emit h.window()->eventOccurred(KESTNAM_EVENT_PARA, uint(KESTNAM_PARA_AGAIN));
+    QCOMPARE(gain->value(), 400);
+}
+
+void TestMainWindowParams::aSliderHeldWhileItsCameraGoesHoldsNoLaterCameraBack()
+{
+    MainWindowHarness h;
+    QVERIFY(OpenKind(h, QStringLiteral("KI")));
+    QWidget* panel = Shown(h.window(), QStringLiteral("exp"));
+    QSlider* time = PanelSlider(panel, "exposuretime");
+    QTest::mousePress(time, Qt::LeftButton, Qt::NoModifier, SliderHandleCentre(time));
+    QVERIFY(h.sdk().plug(K, 0, false));
+    QTRY_VERIFY(!h.sdk().isOpen(K, 0));
+    // The release comes after the camera's panels were cut off.
+    QTest::mouseRelease(time, Qt::LeftButton, Qt::NoModifier, SliderHandleCentre(time));
+
+    QVERIFY(h.sdk().plug(K, 0, true));
+    QTRY_VERIFY(h.cameraLineTexts().contains(QStringLiteral("Kes")));
+    h.clickCamera(QStringLiteral("Kes"));
+    QVERIFY(h.sdk().isStreaming(K, 0));
+    QSlider* gain = PanelSlider(panel, "gain");
+    gain->setValue(400);
+    {
+        const QSignalBlocker quiet(panel);
+        gain->setValue(200);
+    }
     emit h.window()->eventOccurred(KESTNAM_EVENT_PARA, uint(KESTNAM_PARA_AGAIN));
     QCOMPARE(gain->value(), 400);
 }
