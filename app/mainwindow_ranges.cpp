@@ -217,7 +217,8 @@ void MainWindow::InitZizozudControlState()
     m_activeColorPanel->SetContValue(con, 0, 0);
     m_activeColorPanel->SetGammaValue(gam, 0, 0);
 
-    const int maxSpeed = sdkCall(sdk.Zizozud_get_MaxSpeed, 0, h);
+    // A negative maximum is the call's error code; 0 keeps the panel's range.
+    const int maxSpeed = std::max(0, sdkCall(sdk.Zizozud_get_MaxSpeed, 0, h));
     unsigned short speed = 0;
     sdkCall(sdk.Zizozud_get_Speed, -1, h, &speed);
     m_framePanel->SetFrameSpeedValue(speed, 0, unsigned(maxSpeed));

@@ -460,6 +460,8 @@ void TestMainWindowPanels::failingGettersLeaveTheirPresets_data()
     QTest::newRow("exposure range") << "Z" << "Zizozud_get_ExpTimeRange" << 1 << "exp:exposuretime"
                                     << "0..1000 @0 on 10ms";
     QTest::newRow("frame speed") << "Z" << "Zizozud_get_Speed" << 1 << "speed:slider" << "0..3 @0 on";
+    // A failing maximum is an error code, not a range: the panel keeps its own.
+    QTest::newRow("most frame speed") << "Z" << "Zizozud_get_MaxSpeed" << 1 << "speed:slider" << "0..3 @3 on";
     QTest::newRow("Kestnam caps") << "KX" << "Kestnam_get_Inst" << 2 << "exp:exposuretime" << "0..1000 @0 on 10ms";
     // The first read is the gain's, whose slider starts outside the camera's range.
     QTest::newRow("Kestnam target") << "KX" << "Kestnam_get_Para" << 2 << "exp:target" << "16..235 @16 off 16";
