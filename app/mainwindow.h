@@ -33,11 +33,26 @@ class QDockWidget;
 class QLabel;
 class QScrollArea;
 class QTimer;
+class RyAWBPanel;
+class RyBitdepthPanel;
 class RyCamListPanel;
 class RyCapturePanel;
+class RyChromaPanel;
+class RyColorPanel;
 class RyDfcPanel;
+class RyExpPanel;
+class RyFlipPanel;
 class RyFramePanel;
+class RyHDMIMiscPanel;
+class RyHistPanel;
+class RyLLExpPanel;
+class RyNExpPanel;
 class RyPanel;
+class RyPowerPanel;
+class RyRGBWBPanel;
+class RySamplePanel;
+class RyTWBPanel;
+class RyWBPanel;
 class VideoView;
 class SetDialog;
 struct ImageFile;
@@ -75,6 +90,17 @@ public:
     // when recordSeconds is not negative.
     static QString FrameInfoText(const QString& pattern, quint64 frames, qint64 elapsedMs,
                                  qint64 recordSeconds);
+
+    // The exposure slider's square law over an exposure range [min, max] in
+    // microseconds, slider 0 to 1000. Times outside the range and positions
+    // outside 0..1000 are clamped; an empty range is its minimum at 0. A
+    // position survives the way to a time and back wherever positions give
+    // distinct times.
+    static int ExpTimeToSlider(unsigned time, unsigned min, unsigned max);
+    static unsigned SliderToExpTime(int pos, unsigned min, unsigned max);
+    // One parameter group of a Kestnam camera's caps; an id without a group
+    // reads as unavailable with a zero range.
+    static KestnamParaCaps CapsGroup(const KestnamCaps& caps, unsigned id);
 
 signals:
     void eventOccurred(uint flag);
@@ -136,10 +162,61 @@ private slots:
     void OnEventCome(uint flag, uint parm);
     void OnShowFrameInfo();
 
+    // Panel dock and signal wiring
+    void OnPanelHideStatusChanged(int type);
+
+    // Auxiliary rectangles
+    void OnWBAuxRectChanged(const QRect& rect);
+    void OnExpAuxRectChanged(const QRect& rect);
+
     // Dark-field workflow
     void OnClickedDfcCapture();
     void OnDfcCaptureCallback(int step, int total);
     void OnDfcEnabled(bool status);
+
+    // Parameter slots and camera echoes
+    void OnCurrentIndexChangedHistogramChannel(int index);
+    void OnLevelChanged(ushort* low, ushort* high);
+    void OnStateChangedLowLightComp(int state);
+    void OnClickedHistogramDft(bool checked = false);
+    void OnClickedHistogramAuto(bool checked = false);
+    void OnClickedLightFrequency(bool checked = false);
+    void OnClickedVFlip(bool checked = false);
+    void OnClickedHFlip(bool checked = false);
+    void OnClickedColorMode(int mode);
+    void OnClickedSubsample(bool checked = false);
+    void OnClickedBitdepth(bool checked = false);
+    void OnValueChangedFrameSpeedLevel(int value);
+    void OnValueChangedHSBHue(int value);
+    void OnValueChangedHSBSat(int value);
+    void OnValueChangedHSBBri(int value);
+    void OnValueChangedCGContrast(int value);
+    void OnValueChangedCGGamma(int value);
+    void OnValueChangedWBTemp(int value);
+    void OnValueChangedWBTint(int value);
+    void OnValueChangedAETgt(int value);
+    void OnValueChangedExpTime(int value);
+    void OnValueChangedExpGain(int value);
+    void OnValueChangedWBR(int value);
+    void OnValueChangedWBG(int value);
+    void OnValueChangedWBB(int value);
+    void OnStateChangedAutoExp(int state);
+    void OnStateChangedAutoWB(int state);
+    void OnClickedExpDft(bool checked = false);
+    void OnClickedWBOnePush(bool checked = false);
+    void OnClickedWBDft(bool checked = false);
+    void OnClickedColorDft(bool checked = false);
+    void OnSliderPressed();
+    void OnSliderReleased();
+    // White-balance modes, sharpness and denoise exist on the special UVC
+    // device alone; no Zizozud or Kestnam camera takes them.
+    void OnWBMode(int mode);
+    void OnValueSharpnessChanged(int value);
+    void OnValueDenoiseChanged(int value);
+    void OnHDMIMiscDefaultClicked();
+    // A Kestnam camera reported a parameter change; reached from the event
+    // dispatch, no signal is connected to it.
+    void OnEventPara(uint param);
 
 private:
     enum { TAB_NONE = 0, TAB_VIDEO = 1, TAB_IMAGE = 2 };
@@ -195,7 +272,8 @@ private:
     void EnumCamList(bool withoutKestnam);
     void EnumUSBCamList();
     void AddKestnamLine();
-    void ChoosePanels();
+    // Shows the variant of each panel family that suits a camera of this kind.
+    void ChoosePanels(int type);
     void FillResolutions(const UsbCameraModel* model);
 
     // Opening and closing a camera
@@ -233,12 +311,42 @@ private:
     void OnCameraFailure(const char* textId);
     QImage FrameImage(const unsigned char* frame, unsigned width, unsigned height) const;
 
+    // Parameter ranges per camera kind
+    // Brings every panel into line with the open camera of this kind.
+    void ReSetParamRange(int kind);
+    void InitZizozudControlState();
+    void InitKestnamControlState();
+    // The exposure mapping over the open camera's exposure range.
+    int Real2SliderExp(unsigned time) const;
+    unsigned SliderExp2Real(int pos) const;
+    // The open Kestnam camera's caps, all zero when they cannot be read.
+    KestnamCaps ReadKestnamCaps() const;
+    // Later pieces: the per-camera settings and the auxiliary rectangles.
+    void ReadConfig(ZizozudT* handle, const QString& name);
+    void ReCalAuxRect();
+    static void HistogramCallback(const float* grey, const float* blue, const float* green,
+                                  const float* red, void* ctx);
+
     // Dark-field workflow
     static void DfcCaptureCallback(void* context, int a, int b, void* data);
     void CorrectDarkField(unsigned char* frame, long width, long height);
     void DropDfcOfOtherSize(int width, int height);
     // A capture runs only while its camera is open.
     void EndDfcCapture();
+
+    // Parameter slots and camera echoes
+    void PutKestnamPara(unsigned id, int value);
+    // A colour slider's value to whichever camera is open, then to its label.
+    void PutColourValue(Zizozud_put_Int_t zizozudPut, unsigned kestnamId, void (RyColorPanel::*setLabel)(int),
+                        int value);
+    // The automatic exposure of a Zizozud camera moved.
+    void OnEventExpo();
+    // A Zizozud camera's white balance changed.
+    void OnEventTempTint();
+    // Called on the SDK's thread with the one-push result; queues it to the
+    // GUI thread.
+    static void WhiteBalanceCallback(int temperature, int tint, void* context);
+    void OnWhiteBalanceResult(int temperature, int tint);
 
     MainTabWidget* m_tabWidget = nullptr;
     QAction* m_openAction = nullptr;
@@ -270,7 +378,7 @@ private:
     int m_stillIndex = 0;
     int m_tabKind = TAB_NONE;
     int m_kestnamKind = 0;
-    int m_lastExpTime = 0;
+    quint32 m_lastExpTime = 0;
     quint64 m_frameCounter = 0;
     quint16 m_stillCounter = 0;
     QRect m_wbRect;
@@ -279,7 +387,7 @@ private:
     QMap<QString, QString> m_lang;
     int m_camType = CAMTYPE_NODEVICE;
     RYLANG m_uiLang;
-    int m_expRange[2] = {0, 0};
+    quint32 m_expRange[2] = {0, 0};
     int m_expSliderRange[2] = {0, 0};
     KestnamVideo m_videoWriter = nullptr;
     std::unique_ptr<RYLibLoader> m_loader;
@@ -293,7 +401,26 @@ private:
     RyCapturePanel* m_activeCapturePanel = nullptr;
     RyCapturePanel* m_capturePanel = nullptr;
     RyCapturePanel* m_capturePanelSpecial = nullptr;
+    RyExpPanel* m_activeExpPanel = nullptr;
+    RyNExpPanel* m_nExpPanel = nullptr;
+    RyLLExpPanel* m_llExpPanel = nullptr;
+    RyWBPanel* m_activeWBPanel = nullptr;
+    RyAWBPanel* m_awbPanel = nullptr;
+    RyTWBPanel* m_twbPanel = nullptr;
+    RyRGBWBPanel* m_rgbwbPanel = nullptr;
+    RyRGBWBPanel* m_rgbwbPanelSpecial = nullptr;
+    RyColorPanel* m_activeColorPanel = nullptr;
+    RyColorPanel* m_colorPanel = nullptr;
+    RyColorPanel* m_colorPanelSpecial = nullptr;
+    RyPowerPanel* m_powerPanel = nullptr;
     RyFramePanel* m_framePanel = nullptr;
+    RyChromaPanel* m_activeChromaPanel = nullptr;
+    RyChromaPanel* m_chromaPanel = nullptr;
+    RyChromaPanel* m_chromaPanelSpecial = nullptr;
+    RyFlipPanel* m_flipPanel = nullptr;
+    RySamplePanel* m_samplePanel = nullptr;
+    RyBitdepthPanel* m_bitdepthPanel = nullptr;
+    RyHistPanel* m_histPanel = nullptr;
     RyDfcPanel* m_dfcPanel = nullptr;
     bool m_permanentConnected = false;
 
@@ -324,4 +451,8 @@ private:
     QString m_recordPath;
     // Typed in the preferences for this run only; never stored.
     QString m_recordName;
+
+    // Panel dock and signal wiring
+    // Shown only by the one device that has sharpness and denoise.
+    RyHDMIMiscPanel* m_hdmiMiscPanel = nullptr;
 };

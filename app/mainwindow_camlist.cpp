@@ -1,8 +1,24 @@
 #include "mainwindow.h"
 
+#include "ryawbpanel.h"
+#include "rybitdepthpanel.h"
 #include "rycamlistpanel.h"
 #include "rycapturepanel.h"
+#include "rychromapanel.h"
+#include "rycolorpanel.h"
+#include "rydfcpanel.h"
+#include "ryflippanel.h"
+#include "ryframepanel.h"
+#include "ryhdmimiscpanel.h"
+#include "ryhistpanel.h"
 #include "rylibloader.h"
+#include "ryllexppanel.h"
+#include "rynexppanel.h"
+#include "rypowerpanel.h"
+#include "ryrgbwbpanel.h"
+#include "rysamplepanel.h"
+#include "rytwbpanel.h"
+#include "rywbpanel.h"
 
 #include <algorithm>
 #include <cstring>
@@ -72,7 +88,7 @@ void MainWindow::OnCamClicked(RYCamList list)
             return;
         m_zizozudIndex = list.index;
     }
-    ChoosePanels();
+    ChoosePanels(list.type);
     if (list.type == CAMTYPE_USB) {
         FillResolutions(m_zizozudRecords[m_zizozudIndex].model);
     } else if (list.type == CAMTYPE_KESTNAM) {
@@ -82,12 +98,52 @@ void MainWindow::OnCamClicked(RYCamList list)
     OnOpenCamera(list.type);
 }
 
-void MainWindow::ChoosePanels()
+namespace {
+
+// Shows the chosen variant of a family and hides the others.
+template <typename Active, typename... Variants>
+void ShowVariant(Active*& active, Active* chosen, Variants*... variants)
 {
-    // Zizozud and Kestnam cameras share every variant of the families built so far.
-    m_capturePanelSpecial->hide();
-    m_activeCapturePanel = m_capturePanel;
-    m_capturePanel->show();
+    for (QWidget* variant : {static_cast<QWidget*>(variants)...})
+        if (variant != chosen)
+            variant->hide();
+    active = chosen;
+    chosen->show();
+}
+
+}  // namespace
+
+void MainWindow::ChoosePanels(int type)
+{
+    RyExpPanel* exp = m_nExpPanel;
+    RyWBPanel* wb = m_twbPanel;
+    switch (type) {
+    case CAMTYPE_KESTNAM:
+        if (m_kestnamKind == KESTNAM_KIND_I) {
+            wb = m_rgbwbPanel;
+        } else if (m_kestnamKind == KESTNAM_KIND_BANG) {
+            exp = m_llExpPanel;
+            wb = m_awbPanel;
+        }
+        break;
+    case CAMTYPE_UVC:
+        // UVC cameras choose their variants with the UVC stack.
+        break;
+    default:
+        break;
+    }
+    ShowVariant(m_activeExpPanel, exp, m_nExpPanel, m_llExpPanel);
+    if (exp == m_llExpPanel)
+        m_llExpPanel->SetSCmosMode(false);
+    m_nExpPanel->rawUnits = false;
+    ShowVariant(m_activeWBPanel, wb, m_twbPanel, m_awbPanel, m_rgbwbPanel, m_rgbwbPanelSpecial);
+    ShowVariant(m_activeCapturePanel, m_capturePanel, m_capturePanel, m_capturePanelSpecial);
+    ShowVariant(m_activeColorPanel, m_colorPanel, m_colorPanel, m_colorPanelSpecial);
+    ShowVariant(m_activeChromaPanel, m_chromaPanel, m_chromaPanel, m_chromaPanelSpecial);
+    for (QWidget* panel : std::initializer_list<QWidget*>{m_flipPanel, m_powerPanel, m_framePanel, m_samplePanel,
+                                                          m_bitdepthPanel, m_histPanel, m_dfcPanel})
+        panel->show();
+    m_hdmiMiscPanel->hide();
 }
 
 void MainWindow::FillResolutions(const UsbCameraModel* model)

@@ -1,10 +1,24 @@
 #include "mainwindow.h"
 
+#include "ryawbpanel.h"
+#include "rybitdepthpanel.h"
 #include "rycamlistpanel.h"
 #include "rycapturepanel.h"
+#include "rychromapanel.h"
+#include "rycolorpanel.h"
 #include "rydfcpanel.h"
-#include "rypanel.h"
+#include "ryflippanel.h"
 #include "ryframepanel.h"
+#include "ryhdmimiscpanel.h"
+#include "ryhistpanel.h"
+#include "rylibloader.h"
+#include "ryllexppanel.h"
+#include "rynexppanel.h"
+#include "rypanel.h"
+#include "rypowerpanel.h"
+#include "ryrgbwbpanel.h"
+#include "rysamplepanel.h"
+#include "rytwbpanel.h"
 
 #include <QDockWidget>
 #include <QLabel>
@@ -48,9 +62,6 @@ const MainWindow::Connection* MainWindow::ConnectionTable(int* count)
     static const Connection table[] = {
         {Window, "showFrameInfo(QString)",
          [](MainWindow& w) -> QObject* { return w.m_frameInfoLabel; }, "setText(QString)", true},
-        {[](MainWindow& w) -> QObject* { return w.m_camListPanel; }, "camClicked(RYCamList)",
-         Window, "OnCamClicked(RYCamList)", true},
-
         {Window, "startRecordVideo(QString)", Window, "OnStartRecordVideo(QString)", false},
         {Window, "stopRecordVideo()", Window, "OnStopRecordVideo()", false},
         {Window, "startedRecordVideo(int)", Window, "OnStartedRecordVideo(int)", false},
@@ -60,15 +71,129 @@ const MainWindow::Connection* MainWindow::ConnectionTable(int* count)
          "OnWriteFrameToImage(const unsigned char*,uint,uint)", false},
         {Window, "dfcCaptureCallback(int,int)", Window, "OnDfcCaptureCallback(int,int)", false},
 
+        {[](MainWindow& w) -> QObject* { return w.m_camListPanel; }, "camListPanelHideStatusChanged(int)",
+         Window, "OnPanelHideStatusChanged(int)", true},
+        {[](MainWindow& w) -> QObject* { return w.m_camListPanel; }, "camClicked(RYCamList)",
+         Window, "OnCamClicked(RYCamList)", true},
+
+        {[](MainWindow& w) -> QObject* { return w.m_activeCapturePanel; }, "capturePanelHideStatusChanged(int)",
+         Window, "OnPanelHideStatusChanged(int)", false},
         {[](MainWindow& w) -> QObject* { return w.m_activeCapturePanel; }, "clickedBtnRecord(bool)",
          Window, "OnClickedRecordVideo(bool)", false},
         {[](MainWindow& w) -> QObject* { return w.m_activeCapturePanel; }, "clickedBtnCapture(bool)",
          Window, "OnClickedImageCaptured(bool)", false},
 
+        {[](MainWindow& w) -> QObject* { return w.m_activeExpPanel; }, "sliderPressed()",
+         Window, "OnSliderPressed()", false},
+        {[](MainWindow& w) -> QObject* { return w.m_activeExpPanel; }, "sliderReleased()",
+         Window, "OnSliderReleased()", false},
+        {[](MainWindow& w) -> QObject* { return w.m_activeExpPanel; }, "stateAEChanged(int)",
+         Window, "OnStateChangedAutoExp(int)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_activeExpPanel; }, "stateLLCChanged(int)",
+         Window, "OnStateChangedLowLightComp(int)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_activeExpPanel; }, "clickedExpDft(bool)",
+         Window, "OnClickedExpDft(bool)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_activeExpPanel; }, "valueAETgtChanged(int)",
+         Window, "OnValueChangedAETgt(int)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_activeExpPanel; }, "valueExpTimeChanged(int)",
+         Window, "OnValueChangedExpTime(int)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_activeExpPanel; }, "valueExpGainChanged(int)",
+         Window, "OnValueChangedExpGain(int)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_activeExpPanel; }, "expPanelHideStatusChanged(int)",
+         Window, "OnPanelHideStatusChanged(int)", false},
+
+        {[](MainWindow& w) -> QObject* { return w.m_activeWBPanel; }, "stateAutoWBChanged(int)",
+         Window, "OnStateChangedAutoWB(int)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_activeWBPanel; }, "clickedWB(bool)",
+         Window, "OnClickedWBOnePush(bool)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_activeWBPanel; }, "clickedWBDft(bool)",
+         Window, "OnClickedWBDft(bool)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_activeWBPanel; }, "valueWBTempChanged(int)",
+         Window, "OnValueChangedWBTemp(int)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_activeWBPanel; }, "valueWBTintChanged(int)",
+         Window, "OnValueChangedWBTint(int)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_activeWBPanel; }, "valueWBRChanged(int)",
+         Window, "OnValueChangedWBR(int)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_activeWBPanel; }, "valueWBGChanged(int)",
+         Window, "OnValueChangedWBG(int)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_activeWBPanel; }, "valueWBBChanged(int)",
+         Window, "OnValueChangedWBB(int)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_activeWBPanel; }, "WBMode(int)", Window,
+         "OnWBMode(int)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_activeWBPanel; }, "wbPanelHideStatusChanged(int)",
+         Window, "OnPanelHideStatusChanged(int)", false},
+
+        {[](MainWindow& w) -> QObject* { return w.m_activeColorPanel; }, "clickedColorDft(bool)",
+         Window, "OnClickedColorDft(bool)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_activeColorPanel; }, "valueHueChanged(int)",
+         Window, "OnValueChangedHSBHue(int)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_activeColorPanel; }, "valueSatChanged(int)",
+         Window, "OnValueChangedHSBSat(int)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_activeColorPanel; }, "valueBriChanged(int)",
+         Window, "OnValueChangedHSBBri(int)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_activeColorPanel; }, "valueConChanged(int)",
+         Window, "OnValueChangedCGContrast(int)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_activeColorPanel; }, "valueGamChanged(int)",
+         Window, "OnValueChangedCGGamma(int)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_activeColorPanel; }, "colorPanelHideStatusChanged(int)",
+         Window, "OnPanelHideStatusChanged(int)", false},
+
+        {[](MainWindow& w) -> QObject* { return w.m_powerPanel; }, "clickedLightFrequency(bool)",
+         Window, "OnClickedLightFrequency(bool)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_powerPanel; }, "powerPanelHideStatusChanged(int)",
+         Window, "OnPanelHideStatusChanged(int)", false},
+
+        {[](MainWindow& w) -> QObject* { return w.m_framePanel; }, "valueFrameSpeedChanged(int)",
+         Window, "OnValueChangedFrameSpeedLevel(int)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_framePanel; }, "framespeedPanelHideStatusChanged(int)",
+         Window, "OnPanelHideStatusChanged(int)", false},
+
+        {[](MainWindow& w) -> QObject* { return w.m_activeChromaPanel; }, "clickedColorMode(int)",
+         Window, "OnClickedColorMode(int)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_activeChromaPanel; }, "chromaPanelHideStatusChanged(int)",
+         Window, "OnPanelHideStatusChanged(int)", false},
+
+        {[](MainWindow& w) -> QObject* { return w.m_samplePanel; }, "clickedSubSample(bool)",
+         Window, "OnClickedSubsample(bool)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_samplePanel; }, "samplePanelHideStatusChanged(int)",
+         Window, "OnPanelHideStatusChanged(int)", false},
+
+        {[](MainWindow& w) -> QObject* { return w.m_bitdepthPanel; }, "clickedBitdepth(bool)",
+         Window, "OnClickedBitdepth(bool)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_bitdepthPanel; }, "bitdepthPanelHideStatusChanged(int)",
+         Window, "OnPanelHideStatusChanged(int)", false},
+
+        {[](MainWindow& w) -> QObject* { return w.m_flipPanel; }, "clickedHFlip(bool)",
+         Window, "OnClickedHFlip(bool)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_flipPanel; }, "clickedVFlip(bool)",
+         Window, "OnClickedVFlip(bool)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_flipPanel; }, "flipPanelHideStatusChanged(int)",
+         Window, "OnPanelHideStatusChanged(int)", false},
+
+        {[](MainWindow& w) -> QObject* { return w.m_histPanel; }, "levelChanged(ushort*,ushort*)",
+         Window, "OnLevelChanged(ushort*,ushort*)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_histPanel; }, "currentIndexChanged(int)",
+         Window, "OnCurrentIndexChangedHistogramChannel(int)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_histPanel; }, "clickedHisDft(bool)",
+         Window, "OnClickedHistogramDft(bool)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_histPanel; }, "clickedHisAuto(bool)",
+         Window, "OnClickedHistogramAuto(bool)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_histPanel; }, "histPanelHideStatusChanged(int)",
+         Window, "OnPanelHideStatusChanged(int)", false},
+
         {[](MainWindow& w) -> QObject* { return w.m_dfcPanel; }, "clickedDfcCapture()", Window,
          "OnClickedDfcCapture()", false},
+        {[](MainWindow& w) -> QObject* { return w.m_dfcPanel; }, "dfcPanelHideStatusChanged(int)",
+         Window, "OnPanelHideStatusChanged(int)", false},
         {[](MainWindow& w) -> QObject* { return w.m_dfcPanel; }, "enableDfc(bool)", Window,
          "OnDfcEnabled(bool)", false},
+
+        {[](MainWindow& w) -> QObject* { return w.m_hdmiMiscPanel; }, "valueSharpnessChanged(int)",
+         Window, "OnValueSharpnessChanged(int)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_hdmiMiscPanel; }, "valueDenoiseChanged(int)",
+         Window, "OnValueDenoiseChanged(int)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_hdmiMiscPanel; }, "hdmiMiscDefault()", Window,
+         "OnHDMIMiscDefaultClicked()", false},
     };
     *count = int(std::size(table));
     return table;
@@ -84,12 +209,42 @@ void MainWindow::CreateControlPanel()
     m_capturePanelSpecial = new RyCapturePanel(m_lang, this, true);
     m_capturePanelSpecial->hide();
     m_activeCapturePanel = m_capturePanel;
+    m_nExpPanel = new RyNExpPanel(m_lang, this);
+    m_llExpPanel = new RyLLExpPanel(m_lang, this);
+    m_llExpPanel->hide();
+    m_activeExpPanel = m_nExpPanel;
+    m_twbPanel = new RyTWBPanel(m_lang, this);
+    m_awbPanel = new RyAWBPanel(m_lang, this);
+    m_awbPanel->hide();
+    m_rgbwbPanel = new RyRGBWBPanel(m_lang, this, false);
+    m_rgbwbPanel->hide();
+    m_rgbwbPanelSpecial = new RyRGBWBPanel(m_lang, this, true);
+    m_rgbwbPanelSpecial->hide();
+    m_activeWBPanel = m_twbPanel;
+    m_colorPanel = new RyColorPanel(m_lang, this, false);
+    m_colorPanelSpecial = new RyColorPanel(m_lang, this, true);
+    m_colorPanelSpecial->hide();
+    m_activeColorPanel = m_colorPanel;
+    m_powerPanel = new RyPowerPanel(m_lang, this);
     m_framePanel = new RyFramePanel(m_lang, this);
+    m_chromaPanel = new RyChromaPanel(m_lang, this, false);
+    m_chromaPanelSpecial = new RyChromaPanel(m_lang, this, true);
+    m_chromaPanelSpecial->hide();
+    m_activeChromaPanel = m_chromaPanel;
+    m_flipPanel = new RyFlipPanel(m_lang, this);
+    m_samplePanel = new RySamplePanel(m_lang, this);
+    m_bitdepthPanel = new RyBitdepthPanel(m_lang, this);
+    m_histPanel = new RyHistPanel(m_lang, this);
     m_dfcPanel = new RyDfcPanel(m_lang, this);
+    m_hdmiMiscPanel = new RyHDMIMiscPanel(m_lang, this);
+    m_hdmiMiscPanel->hide();
 
     auto* layout = new QVBoxLayout;
-    for (QWidget* panel : std::initializer_list<QWidget*>{m_camListPanel, m_capturePanel,
-                                                          m_capturePanelSpecial, m_framePanel, m_dfcPanel})
+    for (QWidget* panel : std::initializer_list<QWidget*>{
+             m_camListPanel, m_capturePanel, m_capturePanelSpecial, m_nExpPanel, m_llExpPanel,
+             m_twbPanel, m_awbPanel, m_rgbwbPanel, m_rgbwbPanelSpecial, m_colorPanel,
+             m_colorPanelSpecial, m_powerPanel, m_framePanel, m_chromaPanel, m_chromaPanelSpecial,
+             m_flipPanel, m_samplePanel, m_bitdepthPanel, m_histPanel, m_dfcPanel, m_hdmiMiscPanel})
         layout->addWidget(panel, 0);
     layout->addStretch(1);
     layout->setSizeConstraint(QLayout::SetMinimumSize);
@@ -124,7 +279,38 @@ void MainWindow::EnablePanel(bool on)
     m_activeCapturePanel->EnableUI(0, on);
     m_activeCapturePanel->EnableUI(1, on);
     m_activeCapturePanel->EnableUI(2, on);
+
+    m_activeExpPanel->EnableAE(on);
+    m_activeExpPanel->EnableTarget(on);
+    m_activeExpPanel->EnableExpTime(on);
+    m_activeExpPanel->EnableGain(on);
+    m_activeExpPanel->EnableLLC(on);
+    m_activeExpPanel->EnableDefBtn(on);
+
+    m_activeWBPanel->EnableAWB(on);
+    m_activeWBPanel->EnableTemp(on);
+    m_activeWBPanel->EnableTint(on);
+    m_activeWBPanel->EnableWBR(on);
+    m_activeWBPanel->EnableWBB(on);
+    m_activeWBPanel->EnableBtns(on);
+    m_activeWBPanel->EnableWBG(on);
+    m_activeWBPanel->EnableWBMode(on);
+
+    m_activeColorPanel->EnableBri(on);
+    m_activeColorPanel->EnableCont(on);
+    m_activeColorPanel->EnableGamma(on);
+    m_activeColorPanel->EnableHue(on);
+    m_activeColorPanel->EnableSat(on);
+    m_activeColorPanel->EnableDefBtn(on);
+
+    m_powerPanel->EnableRadios(on);
     m_framePanel->EnableFrameSpeed(on);
+    m_activeChromaPanel->EnableChroma(on);
+    m_flipPanel->EnabledVFlip(on);
+    m_flipPanel->EnabledHFlip(on);
+    m_samplePanel->EnableSubSample(on);
+    m_bitdepthPanel->EnableBitdepth(on);
+    m_histPanel->EnableHist(on);
     m_dfcPanel->EnableDfc(on);
 }
 
@@ -170,4 +356,28 @@ void MainWindow::DisConnectSignals()
                QOverload<uint>::of(&MainWindow::OnEventCome));
     disconnect(this, QOverload<uint, uint>::of(&MainWindow::eventOccurred), this,
                QOverload<uint, uint>::of(&MainWindow::OnEventCome));
+}
+
+void MainWindow::OnPanelHideStatusChanged(int type)
+{
+    // The hide-status ids of the exposure, white-balance and histogram panels.
+    enum { HIDE_EXPOSURE = 1, HIDE_WHITE_BALANCE = 2, HIDE_HISTOGRAM = 9 };
+    if (!m_zizozud)
+        return;
+    switch (type) {
+    case HIDE_EXPOSURE:
+    case HIDE_WHITE_BALANCE:
+        ReCalAuxRect();
+        break;
+    case HIDE_HISTOGRAM:
+        // A collapsed histogram stops the camera's delivery.
+        if (m_histPanel->isPanelHidden())
+            sdkCall(m_loader->Zizozud_GetHistogram, -1, m_zizozud, nullptr, nullptr);
+        else
+            sdkCall(m_loader->Zizozud_GetHistogram, -1, m_zizozud, &MainWindow::HistogramCallback,
+                    static_cast<void*>(this));
+        break;
+    default:
+        break;
+    }
 }

@@ -43,6 +43,12 @@ void MainWindow::OnEventCome(uint flag)
     if (!m_zizozud)
         return;
     switch (flag) {
+    case ZIZOZUD_EVENT_EXPOSURE:
+        OnEventExpo();
+        break;
+    case ZIZOZUD_EVENT_TEMPTINT:
+        OnEventTempTint();
+        break;
     case ZIZOZUD_EVENT_IMAGE:
         OnZizozudFrame();
         break;
@@ -60,11 +66,14 @@ void MainWindow::OnEventCome(uint flag)
     }
 }
 
-void MainWindow::OnEventCome(uint flag, uint)
+void MainWindow::OnEventCome(uint flag, uint parm)
 {
     if (!m_kestnam)
         return;
     switch (flag) {
+    case KESTNAM_EVENT_PARA:
+        OnEventPara(parm);
+        break;
     case KESTNAM_EVENT_IMAGE:
         OnKestnamFrame();
         break;

@@ -61,6 +61,7 @@ bool MainWindow::OpenZizozud()
                            &MainWindow::ZizoZudCallback, static_cast<void*>(this));
         }))
         return false;
+    ReSetParamRange(CAMTYPE_USB);
     ShowLiveTab();
     return true;
 }
@@ -84,6 +85,7 @@ bool MainWindow::OpenKestnam()
                            &MainWindow::KestNamCallback, static_cast<void*>(this));
         }))
         return false;
+    ReSetParamRange(CAMTYPE_KESTNAM);
     ShowLiveTab();
     return true;
 }
@@ -187,6 +189,8 @@ void MainWindow::CloseDevice()
     // A request belongs to the camera it was made for, not to the next one.
     m_quickSave = false;
     m_grab = false;
+    // The release of a slider held now no longer reaches the window.
+    m_sliderPressed = false;
     // Also the timer of an opening that failed before it was started.
     delete m_secondTimer;
     m_secondTimer = nullptr;

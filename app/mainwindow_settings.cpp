@@ -1,7 +1,16 @@
 #include "mainwindow.h"
 
+#include "rybitdepthpanel.h"
+#include "rychromapanel.h"
+#include "rycolorpanel.h"
 #include "rydfcpanel.h"
+#include "ryexppanel.h"
+#include "ryflippanel.h"
 #include "ryframepanel.h"
+#include "ryhistpanel.h"
+#include "rypowerpanel.h"
+#include "rysamplepanel.h"
+#include "rywbpanel.h"
 #include "setdialog.h"
 #include "storedfolder.h"
 
@@ -81,8 +90,18 @@ void MainWindow::OnSetting()
 
 QVector<MainWindow::PanelState> MainWindow::PanelStates() const
 {
+    // The key names are those already in users' stores, spelling and all.
     return {
+        {"PanelExposutre", m_activeExpPanel},
+        {"PanelWb", m_activeWBPanel},
+        {"PanelColor", m_activeColorPanel},
+        {"PanelChroma", m_activeChromaPanel},
         {"PanelFrameSpeed", m_framePanel},
+        {"PanelFlip", m_flipPanel},
+        {"PanelPower", m_powerPanel},
+        {"PanelSample", m_samplePanel},
+        {"PanelBitdepth", m_bitdepthPanel},
+        {"PanelHist", m_histPanel},
         {"PanelDfc", m_dfcPanel},
     };
 }

@@ -69,6 +69,7 @@ void RyColorPanel::InitGroupBox()
         this->*spec.row = row;
         if (reducedLayout && !spec.inReducedLayout) {
             row->Slider()->setMaximumHeight(kSliderMaxHeight);
+            row->KeepUnplaced(this);
             continue;
         }
         row->Place(grid, gridRow, kSliderMaxHeight);

@@ -106,7 +106,7 @@ void RyRGBWBPanel::PlaceControls(QGridLayout* grid)
         grid->addWidget(manualRadio, kReducedManualRow, 0, Qt::AlignLeft);
         redRow->Place(grid, kReducedRedRow, kSliderMaxHeight);
         blueRow->Place(grid, kReducedBlueRow, kSliderMaxHeight);
-        // The green row is never placed; its row deletes its widgets.
+        greenRow->KeepUnplaced(this);
         KeepUnplaced(roiRadio);
         return;
     }

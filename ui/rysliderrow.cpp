@@ -56,6 +56,14 @@ int RySliderRow::SliderPos() const
     return slider->value();
 }
 
+void RySliderRow::KeepUnplaced(QWidget* panel)
+{
+    for (QWidget* widget : std::initializer_list<QWidget*>{nameLabel, slider, valueLabel}) {
+        widget->setParent(panel);
+        widget->hide();
+    }
+}
+
 void RySliderRow::Enable(bool on)
 {
     slider->setEnabled(on);

@@ -35,6 +35,9 @@ public:
     // Name label at (row, 0) left, value label at (row, 7) right, slider
     // across eight columns of the next row; 0 leaves the height free.
     void Place(QGridLayout* grid, int row, int sliderMaxHeight);
+    // A row an arrangement leaves out: its widgets belong to the panel and
+    // stay hidden, so that no show() can open one as a window of its own.
+    void KeepUnplaced(QWidget* panel);
 
     // Value goes to the panel's On<Action> slot; press and release, when
     // given, to its OnSliderPressed/OnSliderReleased.

@@ -306,7 +306,7 @@ void TestMainWindowCamera::panelsForEachCameraKind_data()
     for (const char* kind : {"I", "!", "x"}) {
         QTest::addRow("Kestnam kind %s", kind)
             << QStringLiteral(R"({"zizozud": [], "kestnam": [{"name": "Cam", "kind": "%1"}]})").arg(kind)
-            << "Cam" << int(K) << QStringList();
+            << "Cam" << int(K) << QStringList({"1280 x 960"});
     }
 }
 
@@ -407,8 +407,9 @@ void TestMainWindowCamera::openingZizozudCallsTheSdkInOrder()
         if (call.entry != "Zizozud_Enum")
             calls << call.entry;
     }
-    QCOMPARE(calls, QStringList({"Zizozud_Open", "Zizozud_put_eSize", "Zizozud_put_Option", "Zizozud_get_Size",
-                                 "Zizozud_StartPullModeWithCallback"}));
+    // The panels follow the camera once it streams.
+    QCOMPARE(calls.mid(0, 5), QStringList({"Zizozud_Open", "Zizozud_put_eSize", "Zizozud_put_Option",
+                                           "Zizozud_get_Size", "Zizozud_StartPullModeWithCallback"}));
     QCOMPARE(h.sdk().calls("Zizozud_Open"), QStringList({"\"tiny-1\""}));
     QVERIFY(h.sdk().calls("Zizozud_put_Option").value(0).endsWith("5, 1"));
     QCOMPARE(h.tabTitles(), QStringList({videoTitle("Tiny")}));

@@ -336,6 +336,8 @@ private slots:
         QFETCH(QString, failing);
         MainWindowHarness h;
         QVERIFY(open(h, camera));
+        // A Kestnam camera's single resolution is never offered for choice.
+        const bool previewChoice = previewBox(h)->isEnabled();
         if (failing.isEmpty()) {
             QVERIFY(m_movies.remove());
             QFile blocker(m_movies.path());
@@ -347,7 +349,7 @@ private slots:
         QCOMPARE(h.script().criticalTexts(), QStringList(text("ids_error_startrecord_failed")));
         QCOMPARE(h.script().boxes.first().title, text("ids_error"));
         QVERIFY(isRecordLook(h));
-        QVERIFY(previewBox(h)->isEnabled());
+        QCOMPARE(previewBox(h)->isEnabled(), previewChoice);
         QVERIFY(step(h, camera, 2));
         QVERIFY(h.sdk().calls("Kestnam_WriteVideo").isEmpty());
         if (failing.isEmpty())
@@ -478,7 +480,8 @@ private slots:
         MainWindowHarness h;
         QVERIFY(open(h, camera));
         QVERIFY(isRecordLook(h));
-        QVERIFY(speedSlider(h)->isEnabled());
+        // A Kestnam camera has no frame speed.
+        QCOMPARE(speedSlider(h)->isEnabled(), speedAfter);
 
         h.recordButton()->click();
         QVERIFY(!isRecordLook(h));

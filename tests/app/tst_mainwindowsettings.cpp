@@ -1,9 +1,19 @@
 #include "mainwindow.h"
 #include "mainwindowharness.h"
 #include "maploader.h"
+#include "rybitdepthpanel.h"
+#include "rychromapanel.h"
+#include "rycolorpanel.h"
 #include "rydfcpanel.h"
+#include "ryflippanel.h"
 #include "ryframepanel.h"
+#include "ryhistpanel.h"
+#include "ryllexppanel.h"
 #include "rynavbar.h"
+#include "rynexppanel.h"
+#include "rypowerpanel.h"
+#include "rysamplepanel.h"
+#include "rytwbpanel.h"
 #include "setdialog.h"
 
 #include <QAction>
@@ -107,11 +117,31 @@ void compare(const Shown& shown, const Edit& edit, const QString& recordName)
     QCOMPARE(shown.recordFolder, edit.recordFolder);
 }
 
+// The stored panels in the order of their keys, each as shown at start:
+// the first-built variant of a family.
+const QStringList kPanelKeys{"PanelExposutre", "PanelWb",    "PanelColor",  "PanelChroma",
+                             "PanelFrameSpeed", "PanelFlip", "PanelPower",  "PanelSample",
+                             "PanelBitdepth",  "PanelHist",  "PanelDfc"};
+
 RyPanel* panelOf(MainWindow* window, const QString& key)
 {
-    if (key == QLatin1String("PanelFrameSpeed"))
-        return window->findChild<RyFramePanel*>();
-    return window->findChild<RyDfcPanel*>();
+    const QVector<RyPanel*> panels{window->findChild<RyNExpPanel*>(),
+                                   window->findChild<RyTWBPanel*>(),
+                                   window->findChildren<RyColorPanel*>().value(0),
+                                   window->findChildren<RyChromaPanel*>().value(0),
+                                   window->findChild<RyFramePanel*>(),
+                                   window->findChild<RyFlipPanel*>(),
+                                   window->findChild<RyPowerPanel*>(),
+                                   window->findChild<RySamplePanel*>(),
+                                   window->findChild<RyBitdepthPanel*>(),
+                                   window->findChild<RyHistPanel*>(),
+                                   window->findChild<RyDfcPanel*>()};
+    return panels.value(kPanelKeys.indexOf(key));
+}
+
+void collapse(RyPanel* panel)
+{
+    panel->findChild<RyNavBar*>()->collapseButton->click();
 }
 
 }  // namespace
@@ -348,8 +378,8 @@ private slots:
     void panelStatesAreRestoredAndStored_data()
     {
         QTest::addColumn<QString>("key");
-        QTest::newRow("frame speed") << QStringLiteral("PanelFrameSpeed");
-        QTest::newRow("dark field") << QStringLiteral("PanelDfc");
+        for (const QString& key : kPanelKeys)
+            QTest::newRow(qPrintable(key)) << key;
     }
 
     void panelStatesAreRestoredAndStored()
@@ -364,7 +394,7 @@ private slots:
         QVERIFY(panel->isPanelHidden());
 
         // The user expands it again; closing stores that.
-        panel->findChild<RyNavBar*>()->collapseButton->click();
+        collapse(panel);
         QVERIFY(!panel->isPanelHidden());
         h.window()->close();
         QCOMPARE(QSettings().value("PanelStatus/" + key).toULongLong(), 0ull);
@@ -383,13 +413,50 @@ private slots:
         MainWindowHarness h;
         QVERIFY2(h.configure(), qPrintable(h.errorString()));
         h.createWindow();
-        QVERIFY(!h.window()->findChild<RyFramePanel*>()->isPanelHidden());
-        QVERIFY(!h.window()->findChild<RyDfcPanel*>()->isPanelHidden());
+        for (const QString& key : kPanelKeys)
+            QVERIFY2(!panelOf(h.window(), key)->isPanelHidden(), qPrintable(key));
         // Only the panels with a key are stored.
         h.window()->close();
         QSettings store;
         store.beginGroup("PanelStatus");
-        QCOMPARE(store.allKeys(), QStringList({"PanelDfc", "PanelFrameSpeed"}));
+        QStringList sorted = kPanelKeys;
+        sorted.sort();
+        QCOMPARE(store.allKeys(), sorted);
+    }
+
+    void everyCollapsedPanelComesBackCollapsed()
+    {
+        MainWindowHarness h;
+        QVERIFY2(h.configure(), qPrintable(h.errorString()));
+        h.createWindow();
+        for (const QString& key : kPanelKeys)
+            collapse(panelOf(h.window(), key));
+        h.window()->close();
+        h.destroyWindow();
+
+        h.createWindow();
+        for (const QString& key : kPanelKeys)
+            QVERIFY2(panelOf(h.window(), key)->isPanelHidden(), qPrintable(key));
+    }
+
+    void theActiveVariantIsStoredForItsFamily()
+    {
+        MainWindowHarness h;
+        QVERIFY(h.configure(R"({"zizozud": [], "kestnam": [{"name": "Bang", "kind": "!"}]})"));
+        h.createWindow();
+        emit h.window()->enumeventOccurred();
+        QVERIFY(h.clickCamera("Bang"));
+        auto* lowLight = h.window()->findChild<RyLLExpPanel*>();
+        QVERIFY(!lowLight->isHidden());
+        collapse(lowLight);
+        h.window()->close();
+        QCOMPARE(QSettings().value("PanelStatus/PanelExposutre").toULongLong(), 1ull);
+        h.destroyWindow();
+
+        // At start the state goes to the exposure variant shown then.
+        h.createWindow();
+        QVERIFY(h.window()->findChild<RyNExpPanel*>()->isPanelHidden());
+        QVERIFY(!h.window()->findChild<RyLLExpPanel*>()->isPanelHidden());
     }
 };
 

@@ -168,7 +168,10 @@ void TestRyColorPanel::builtLook()
         QVERIFY(!c.widgetAt(0, column));
 
     QCOMPARE(c.rows.size(), names.size());
-    QCOMPARE(panel.findChildren<QSlider*>().size(), names.size());
+    int shownSliders = 0;
+    for (QSlider* slider : panel.findChildren<QSlider*>())
+        shownSliders += slider->isVisibleTo(&panel) ? 1 : 0;
+    QCOMPARE(shownSliders, names.size());
     for (int i = 0; i < c.rows.size(); ++i) {
         const LaidOutRow& row = c.rows[i];
         const int gridRow = 1 + 2 * i;
@@ -412,10 +415,20 @@ void TestRyColorPanel::reducedLayoutKeepsHiddenRowsWorking()
     panel.EnableBri(false);
     panel.SetBriValue(0, 0, 0);
     QCOMPARE(SpyInts(briSpy), QList<int>({64, 0}));
+    // The left-out rows belong to the panel and stay hidden when it is shown,
+    // so none of them can come up as a window of its own.
+    panel.show();
+    int leftOut = 0;
     for (QLabel* label : panel.findChildren<QLabel*>()) {
-        QVERIFY(label->text() != "Hue");
-        QVERIFY(label->text() != "Brightness");
+        if (label->text() != "Hue" && label->text() != "Brightness")
+            continue;
+        ++leftOut;
+        QVERIFY(!label->isVisible());
+        QVERIFY(!label->isWindow());
     }
+    QCOMPARE(leftOut, 2);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        QVERIFY2(widget == &panel || widget->parentWidget(), widget->metaObject()->className());
 }
 
 QTEST_MAIN(TestRyColorPanel)

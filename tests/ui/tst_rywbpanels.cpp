@@ -541,6 +541,16 @@ void TestRyWBPanels::rgbArrangement()
     QCOMPARE(panel.GetWBGSliderPos(), 7);
     QCOMPARE(log.ints("valueWBGChanged"), QList<int>({7}));
     QCOMPARE(log.fired(), QStringList{"valueWBGChanged"});
+
+    // What the arrangement leaves out belongs to the panel, so that no show()
+    // can open it as a window of its own.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        QVERIFY2(widget == &panel || widget->parentWidget(), widget->metaObject()->className());
+    panel.show();
+    for (QLabel* label : panel.findChildren<QLabel*>()) {
+        if (label->text() == "Green")
+            QCOMPARE(label->isVisible(), !reduced);
+    }
 }
 
 void TestRyWBPanels::rgbModes_data()

@@ -1,0 +1,555 @@
+#include "mainwindow.h"
+
+#include "maintabwidget.h"
+#include "rybitdepthpanel.h"
+#include "rychromapanel.h"
+#include "rycolorpanel.h"
+#include "ryexppanel.h"
+#include "ryflippanel.h"
+#include "ryframepanel.h"
+#include "ryhistpanel.h"
+#include "rylibloader.h"
+#include "rypowerpanel.h"
+#include "rysamplepanel.h"
+#include "rywbpanel.h"
+#include "videoview.h"
+
+#include <QMetaObject>
+
+namespace {
+
+constexpr int kUnchecked = Qt::Unchecked;
+constexpr int kChecked = Qt::Checked;
+
+// Colour-mode radio ids; the negative one only reaches the special device.
+constexpr int kColourMode = 0;
+constexpr int kGreyMode = 1;
+
+constexpr int kHistogramGreyChannel = 4;
+constexpr unsigned short kLevelLowDefault = 0;
+constexpr unsigned short kLevelHighDefault = 255;
+
+constexpr int kZizozudTargetDefault = 120;
+constexpr int kZizozudTempDefault = 6503;
+constexpr int kZizozudTintDefault = 1000;
+
+struct ColourDefault {
+    unsigned id;
+    void (RyColorPanel::*setValue)(unsigned, unsigned, unsigned);
+    void (RyColorPanel::*setLabel)(int);
+    Zizozud_put_Int_t zizozudPut;
+    int zizozudDefault;
+};
+
+}  // namespace
+
+void MainWindow::PutKestnamPara(unsigned id, int value)
+{
+    sdkCall(m_loader->Kestnam_put_Para, -1, m_kestnam, id, value);
+}
+
+void MainWindow::PutColourValue(Zizozud_put_Int_t zizozudPut, unsigned kestnamId,
+                                void (RyColorPanel::*setLabel)(int), int value)
+{
+    if (m_zizozud)
+        sdkCall(zizozudPut, -1, m_zizozud, value);
+    else if (m_kestnam)
+        PutKestnamPara(kestnamId, value);
+    else
+        return;
+    (m_activeColorPanel->*setLabel)(value);
+}
+
+void MainWindow::OnCurrentIndexChangedHistogramChannel(int index)
+{
+    // The box reports -1 while it is refilled.
+    if (!m_zizozud || index < 0)
+        return;
+    int mono = 0;
+    sdkCall(m_loader->Zizozud_get_Chrome, -1, m_zizozud, &mono);
+    m_histPanel->SetHistogramChannel(static_cast<unsigned char>(mono != 0 ? kHistogramGreyChannel : index));
+}
+
+void MainWindow::OnLevelChanged(ushort* low, ushort* high)
+{
+    if (m_zizozud)
+        sdkCall(m_loader->Zizozud_put_LevelRange, -1, m_zizozud, low, high);
+}
+
+void MainWindow::OnStateChangedLowLightComp(int state)
+{
+    if (!m_kestnam || (state != kUnchecked && state != kChecked))
+        return;
+    PutKestnamPara(KESTNAM_PARA_LLC, state == kChecked ? 1 : 0);
+}
+
+void MainWindow::OnClickedHistogramDft(bool)
+{
+    if (!m_zizozud)
+        return;
+    const unsigned short low[4] = {kLevelLowDefault, kLevelLowDefault, kLevelLowDefault, kLevelLowDefault};
+    const unsigned short high[4] = {kLevelHighDefault, kLevelHighDefault, kLevelHighDefault, kLevelHighDefault};
+    m_histPanel->SetLevel(low, high);
+    sdkCall(m_loader->Zizozud_put_LevelRange, -1, m_zizozud, low, high);
+}
+
+void MainWindow::OnClickedHistogramAuto(bool)
+{
+    if (!m_zizozud)
+        return;
+    sdkCall(m_loader->Zizozud_LevelRangeAuto, -1, m_zizozud);
+    unsigned short low[4] = {kLevelLowDefault, kLevelLowDefault, kLevelLowDefault, kLevelLowDefault};
+    unsigned short high[4] = {kLevelHighDefault, kLevelHighDefault, kLevelHighDefault, kLevelHighDefault};
+    sdkCall(m_loader->Zizozud_get_LevelRange, -1, m_zizozud, low, high);
+    m_histPanel->SetLevel(low, high);
+}
+
+void MainWindow::OnClickedLightFrequency(bool)
+{
+    const int index = m_powerPanel->GetCheckedIndex();
+    if (index == -1)
+        return;
+    if (m_zizozud)
+        sdkCall(m_loader->Zizozud_put_HZ, -1, m_zizozud, index);
+    else if (m_kestnam)
+        PutKestnamPara(KESTNAM_PARA_HZ, index);
+}
+
+void MainWindow::OnClickedVFlip(bool)
+{
+    const int flip = m_flipPanel->IsVFlipChecked() ? 1 : 0;
+    if (m_zizozud) {
+        sdkCall(m_loader->Zizozud_put_VFlip, -1, m_zizozud, flip);
+        ReCalAuxRect();
+    } else if (m_kestnam) {
+        PutKestnamPara(KESTNAM_PARA_VFLIP, flip);
+    }
+}
+
+void MainWindow::OnClickedHFlip(bool)
+{
+    const int flip = m_flipPanel->IsHFlipChecked() ? 1 : 0;
+    if (m_zizozud) {
+        sdkCall(m_loader->Zizozud_put_HFlip, -1, m_zizozud, flip);
+        ReCalAuxRect();
+    } else if (m_kestnam) {
+        PutKestnamPara(KESTNAM_PARA_HFLIP, flip);
+    }
+}
+
+void MainWindow::OnClickedColorMode(int mode)
+{
+    if (mode != kColourMode && mode != kGreyMode)
+        return;
+    const int mono = m_activeChromaPanel->IsPolyMode() ? 0 : 1;
+    if (m_zizozud) {
+        sdkCall(m_loader->Zizozud_put_Chrome, -1, m_zizozud, mono);
+        m_histPanel->SetHistMode(mono);
+    } else if (m_kestnam) {
+        PutKestnamPara(KESTNAM_PARA_CHROME, mono);
+    }
+}
+
+void MainWindow::OnClickedSubsample(bool)
+{
+    const int mode = m_samplePanel->GetSubSampleMode();
+    if (mode != 0 && mode != 1)
+        return;
+    if (m_zizozud)
+        sdkCall(m_loader->Zizozud_put_Mode, -1, m_zizozud, mode);
+    else if (m_kestnam)
+        PutKestnamPara(KESTNAM_PARA_BINSKIP, mode);
+}
+
+void MainWindow::OnClickedBitdepth(bool)
+{
+    const int mode = m_bitdepthPanel->GetBitdepthMode();
+    if (m_zizozud && mode != -1)
+        sdkCall(m_loader->Zizozud_put_Option, -1, m_zizozud, unsigned(ZIZOZUD_OPTION_BITDEPTH), mode);
+}
+
+void MainWindow::OnValueChangedFrameSpeedLevel(int value)
+{
+    if (m_zizozud)
+        sdkCall(m_loader->Zizozud_put_Speed, -1, m_zizozud, static_cast<unsigned short>(value));
+}
+
+void MainWindow::OnValueChangedHSBHue(int value)
+{
+    PutColourValue(m_loader->Zizozud_put_Hue, KESTNAM_PARA_HUE, &RyColorPanel::SetHueLabel, value);
+}
+
+void MainWindow::OnValueChangedHSBSat(int value)
+{
+    PutColourValue(m_loader->Zizozud_put_Saturation, KESTNAM_PARA_SATURATION, &RyColorPanel::SetSatLabel, value);
+}
+
+void MainWindow::OnValueChangedHSBBri(int value)
+{
+    PutColourValue(m_loader->Zizozud_put_Brightness, KESTNAM_PARA_BRIGHTNESS, &RyColorPanel::SetBriLabel, value);
+}
+
+void MainWindow::OnValueChangedCGContrast(int value)
+{
+    PutColourValue(m_loader->Zizozud_put_Contrast, KESTNAM_PARA_CONTRAST, &RyColorPanel::SetContLabel, value);
+}
+
+void MainWindow::OnValueChangedCGGamma(int value)
+{
+    PutColourValue(m_loader->Zizozud_put_Gamma, KESTNAM_PARA_GAMMA, &RyColorPanel::SetGammaLabel, value);
+}
+
+void MainWindow::OnValueChangedWBTemp(int value)
+{
+    if (m_zizozud) {
+        int temperature = 0, tint = 0;
+        sdkCall(m_loader->Zizozud_get_TempTint, -1, m_zizozud, &temperature, &tint);
+        sdkCall(m_loader->Zizozud_put_TempTint, -1, m_zizozud, value, tint);
+    } else if (m_kestnam) {
+        // The camera balances itself while automatic white balance is on.
+        if (!m_activeWBPanel->IsAutoWB())
+            PutKestnamPara(KESTNAM_PARA_TEMP, value);
+    } else {
+        return;
+    }
+    m_activeWBPanel->SetTempLabel(value);
+}
+
+void MainWindow::OnValueChangedWBTint(int value)
+{
+    if (m_zizozud) {
+        int temperature = 0, tint = 0;
+        sdkCall(m_loader->Zizozud_get_TempTint, -1, m_zizozud, &temperature, &tint);
+        sdkCall(m_loader->Zizozud_put_TempTint, -1, m_zizozud, temperature, value);
+    } else if (m_kestnam) {
+        PutKestnamPara(KESTNAM_PARA_TINT, value);
+    } else {
+        return;
+    }
+    m_activeWBPanel->SetTintLabel(value);
+}
+
+void MainWindow::OnValueChangedAETgt(int value)
+{
+    if (m_zizozud)
+        sdkCall(m_loader->Zizozud_put_AutoExpoTarget, -1, m_zizozud, static_cast<unsigned short>(value));
+    else if (m_kestnam)
+        PutKestnamPara(KESTNAM_PARA_AETARGET, value);
+    else
+        return;
+    m_activeExpPanel->SetTargetLabel(value);
+}
+
+void MainWindow::OnValueChangedExpTime(int value)
+{
+    const unsigned time = SliderExp2Real(value);
+    if (m_zizozud) {
+        m_lastExpTime = time;
+        sdkCall(m_loader->Zizozud_put_ExpoTime, -1, m_zizozud, time);
+    } else if (m_kestnam) {
+        PutKestnamPara(KESTNAM_PARA_EXPOTIME, int(time));
+    } else {
+        return;
+    }
+    m_activeExpPanel->SetExpTimeLabel(time);
+}
+
+void MainWindow::OnValueChangedExpGain(int value)
+{
+    if (m_zizozud)
+        sdkCall(m_loader->Zizozud_put_ExpoAGain, -1, m_zizozud, static_cast<unsigned short>(value));
+    else if (m_kestnam)
+        PutKestnamPara(KESTNAM_PARA_AGAIN, value);
+    else
+        return;
+    m_activeExpPanel->SetGainLabel(value);
+}
+
+void MainWindow::OnValueChangedWBR(int value)
+{
+    if (!m_kestnam)
+        return;
+    PutKestnamPara(KESTNAM_PARA_WBR, value);
+    m_activeWBPanel->SetWBRLabel(value);
+}
+
+void MainWindow::OnValueChangedWBG(int value)
+{
+    if (!m_kestnam)
+        return;
+    PutKestnamPara(KESTNAM_PARA_WBG, value);
+    m_activeWBPanel->SetWBGLabel(value);
+}
+
+void MainWindow::OnValueChangedWBB(int value)
+{
+    if (!m_kestnam)
+        return;
+    PutKestnamPara(KESTNAM_PARA_WBB, value);
+    m_activeWBPanel->SetWBBLabel(value);
+}
+
+void MainWindow::OnStateChangedAutoExp(int state)
+{
+    if (state != kUnchecked && state != kChecked)
+        return;
+    const bool on = state == kChecked;
+    if (m_kestnam) {
+        PutKestnamPara(KESTNAM_PARA_AEXPO, on ? 1 : 0);
+        m_activeExpPanel->EnableLLC(on);
+    } else if (m_zizozud) {
+        sdkCall(m_loader->Zizozud_put_AutoExpoEnable, -1, m_zizozud, on ? 1 : 0);
+    } else {
+        return;
+    }
+    m_activeExpPanel->EnableTarget(on);
+    m_activeExpPanel->EnableExpTime(!on);
+    m_activeExpPanel->EnableGain(!on);
+    if (m_zizozud) {
+        // The metering rectangle matters only while the camera meters.
+        if (auto* view = qobject_cast<VideoView*>(m_tabWidget->widget(0)))
+            view->HideExpRect(!on);
+    }
+}
+
+void MainWindow::OnStateChangedAutoWB(int state)
+{
+    if (!m_kestnam || (state != kUnchecked && state != kChecked))
+        return;
+    const bool on = state == kChecked;
+    PutKestnamPara(KESTNAM_PARA_AWB, on ? 1 : 0);
+    m_activeWBPanel->EnableTemp(!on);
+}
+
+void MainWindow::OnClickedExpDft(bool)
+{
+    if (m_kestnam) {
+        const KestnamCaps caps = ReadKestnamCaps();
+        m_activeExpPanel->SetTargetValue(CapsGroup(caps, KESTNAM_PARA_AETARGET).def, 0, 0);
+        m_activeExpPanel->SetExpTimeValue(Real2SliderExp(unsigned(CapsGroup(caps, KESTNAM_PARA_EXPOTIME).def)), 0, 0);
+        m_activeExpPanel->SetGainValue(CapsGroup(caps, KESTNAM_PARA_AGAIN).def, 0, 0);
+    } else if (m_zizozud) {
+        m_activeExpPanel->SetTargetValue(kZizozudTargetDefault, 0, 0);
+        // Automatic exposure keeps time and gain its own.
+        if (m_activeExpPanel->IsAutoExp())
+            return;
+        unsigned min = 0, max = 0, def = 0;
+        sdkCall(m_loader->Zizozud_get_ExpTimeRange, -1, m_zizozud, &min, &max, &def);
+        unsigned short gainMin = 0, gainMax = 0, gainDef = 0;
+        sdkCall(m_loader->Zizozud_get_ExpoAGainRange, -1, m_zizozud, &gainMin, &gainMax, &gainDef);
+        m_activeExpPanel->SetExpTimeValue(Real2SliderExp(def), 0, 0);
+        m_activeExpPanel->SetGainValue(gainDef, 0, 0);
+    }
+}
+
+void MainWindow::OnClickedWBOnePush(bool)
+{
+    if (m_kestnam)
+        PutKestnamPara(KESTNAM_PARA_AWB, 1);
+    else if (m_zizozud)
+        sdkCall(m_loader->Zizozud_AwbOnePush, -1, m_zizozud, &MainWindow::WhiteBalanceCallback,
+                static_cast<void*>(this));
+}
+
+void MainWindow::WhiteBalanceCallback(int temperature, int tint, void* context)
+{
+    // The SDK's thread: the widgets are the GUI thread's.
+    auto* window = static_cast<MainWindow*>(context);
+    QMetaObject::invokeMethod(
+        window, [window, temperature, tint] { window->OnWhiteBalanceResult(temperature, tint); },
+        Qt::QueuedConnection);
+}
+
+void MainWindow::OnWhiteBalanceResult(int temperature, int tint)
+{
+    // A result that outlived its camera has nothing left to balance.
+    if (!m_zizozud)
+        return;
+    m_activeWBPanel->SetTempValue(unsigned(temperature), 0, 0);
+    m_activeWBPanel->SetTintValue(unsigned(tint), 0, 0);
+}
+
+void MainWindow::OnClickedWBDft(bool)
+{
+    if (m_kestnam) {
+        struct WBDefault {
+            unsigned id;
+            void (RyWBPanel::*setValue)(unsigned, unsigned, unsigned);
+            void (RyWBPanel::*setLabel)(int);
+        };
+        static const WBDefault defaults[] = {
+            {KESTNAM_PARA_TEMP, &RyWBPanel::SetTempValue, &RyWBPanel::SetTempLabel},
+            {KESTNAM_PARA_TINT, &RyWBPanel::SetTintValue, &RyWBPanel::SetTintLabel},
+            {KESTNAM_PARA_WBR, &RyWBPanel::SetWBRValue, &RyWBPanel::SetWBRLabel},
+            {KESTNAM_PARA_WBG, &RyWBPanel::SetWBGValue, &RyWBPanel::SetWBGLabel},
+            {KESTNAM_PARA_WBB, &RyWBPanel::SetWBBValue, &RyWBPanel::SetWBBLabel},
+        };
+        const KestnamCaps caps = ReadKestnamCaps();
+        for (const WBDefault& d : defaults) {
+            const int def = CapsGroup(caps, d.id).def;
+            PutKestnamPara(d.id, def);
+            (m_activeWBPanel->*d.setValue)(unsigned(def), 0, 0);
+            (m_activeWBPanel->*d.setLabel)(def);
+        }
+        PutKestnamPara(KESTNAM_PARA_AWB, 1);
+    } else if (m_zizozud) {
+        sdkCall(m_loader->Zizozud_put_TempTint, -1, m_zizozud, kZizozudTempDefault, kZizozudTintDefault);
+        m_activeWBPanel->SetTempValue(kZizozudTempDefault, 0, 0);
+        m_activeWBPanel->SetTempLabel(kZizozudTempDefault);
+        m_activeWBPanel->SetTintValue(kZizozudTintDefault, 0, 0);
+        m_activeWBPanel->SetTintLabel(kZizozudTintDefault);
+    }
+}
+
+void MainWindow::OnClickedColorDft(bool)
+{
+    if (!m_kestnam && !m_zizozud)
+        return;
+    const ColourDefault defaults[] = {
+        {KESTNAM_PARA_HUE, &RyColorPanel::SetHueValue, &RyColorPanel::SetHueLabel, m_loader->Zizozud_put_Hue, 0},
+        {KESTNAM_PARA_SATURATION, &RyColorPanel::SetSatValue, &RyColorPanel::SetSatLabel,
+         m_loader->Zizozud_put_Saturation, 128},
+        {KESTNAM_PARA_BRIGHTNESS, &RyColorPanel::SetBriValue, &RyColorPanel::SetBriLabel,
+         m_loader->Zizozud_put_Brightness, 0},
+        {KESTNAM_PARA_CONTRAST, &RyColorPanel::SetContValue, &RyColorPanel::SetContLabel,
+         m_loader->Zizozud_put_Contrast, 0},
+        {KESTNAM_PARA_GAMMA, &RyColorPanel::SetGammaValue, &RyColorPanel::SetGammaLabel, m_loader->Zizozud_put_Gamma,
+         100},
+    };
+    KestnamCaps caps{};
+    if (m_kestnam)
+        caps = ReadKestnamCaps();
+    for (const ColourDefault& d : defaults) {
+        int def = d.zizozudDefault;
+        if (m_kestnam) {
+            def = CapsGroup(caps, d.id).def;
+            PutKestnamPara(d.id, def);
+        } else {
+            sdkCall(d.zizozudPut, -1, m_zizozud, def);
+        }
+        (m_activeColorPanel->*d.setValue)(unsigned(def), 0, 0);
+        (m_activeColorPanel->*d.setLabel)(def);
+    }
+}
+
+void MainWindow::OnSliderPressed()
+{
+    m_sliderPressed = true;
+}
+
+void MainWindow::OnSliderReleased()
+{
+    m_sliderPressed = false;
+}
+
+void MainWindow::OnWBMode(int)
+{
+}
+
+void MainWindow::OnValueSharpnessChanged(int)
+{
+}
+
+void MainWindow::OnValueDenoiseChanged(int)
+{
+}
+
+void MainWindow::OnHDMIMiscDefaultClicked()
+{
+}
+
+void MainWindow::OnEventExpo()
+{
+    if (!m_zizozud || !m_activeExpPanel->IsAutoExp())
+        return;
+    unsigned short gain = 0;
+    sdkCall(m_loader->Zizozud_get_ExpoAGain, -1, m_zizozud, &gain);
+    m_activeExpPanel->SetGainValue(gain, 0, 0);
+    unsigned time = 0;
+    sdkCall(m_loader->Zizozud_get_ExpoTime, -1, m_zizozud, &time);
+    if (time == m_lastExpTime)
+        return;
+    m_lastExpTime = time;
+    m_activeExpPanel->SetExpTimeValue(Real2SliderExp(time), 0, 0);
+}
+
+void MainWindow::OnEventTempTint()
+{
+    int temperature = kZizozudTempDefault, tint = kZizozudTintDefault;
+    sdkCall(m_loader->Zizozud_get_TempTint, -1, m_zizozud, &temperature, &tint);
+    m_activeWBPanel->SetTempValue(unsigned(temperature), 0, 0);
+    m_activeWBPanel->SetTintValue(unsigned(tint), 0, 0);
+}
+
+void MainWindow::OnEventPara(uint param)
+{
+    // The echo of a slider the user holds would fight the user's hand.
+    if (!m_kestnam || m_sliderPressed)
+        return;
+    int value = 0;
+    sdkCall(m_loader->Kestnam_get_Para, -1, m_kestnam, param, &value);
+    switch (param) {
+    case KESTNAM_PARA_EXPOTIME:
+        // The echo of a time the slider already stands for: the way back to
+        // a position can land one step off, which would write a new time and
+        // draw a new echo, and so on.
+        if (SliderExp2Real(m_activeExpPanel->GetExpSliderPos()) != unsigned(value))
+            m_activeExpPanel->SetExpTimeValue(Real2SliderExp(unsigned(value)), 0, 0);
+        break;
+    case KESTNAM_PARA_AGAIN:
+        m_activeExpPanel->SetGainValue(value, 0, 0);
+        break;
+    case KESTNAM_PARA_AETARGET:
+        m_activeExpPanel->SetTargetValue(value, 0, 0);
+        break;
+    case KESTNAM_PARA_TEMP:
+        m_activeWBPanel->SetTempValue(unsigned(value), 0, 0);
+        break;
+    case KESTNAM_PARA_TINT:
+        m_activeWBPanel->SetTintValue(unsigned(value), 0, 0);
+        break;
+    case KESTNAM_PARA_CONTRAST:
+        m_activeColorPanel->SetContValue(unsigned(value), 0, 0);
+        break;
+    case KESTNAM_PARA_HUE:
+        m_activeColorPanel->SetHueValue(unsigned(value), 0, 0);
+        break;
+    case KESTNAM_PARA_SATURATION:
+        m_activeColorPanel->SetSatValue(unsigned(value), 0, 0);
+        break;
+    case KESTNAM_PARA_BRIGHTNESS:
+        m_activeColorPanel->SetBriValue(unsigned(value), 0, 0);
+        break;
+    case KESTNAM_PARA_GAMMA:
+        m_activeColorPanel->SetGammaValue(unsigned(value), 0, 0);
+        break;
+    case KESTNAM_PARA_AEXPO:
+        if (value != (m_activeExpPanel->IsAutoExp() ? 1 : 0))
+            m_activeExpPanel->SetAutoExp(value != 0);
+        break;
+    case KESTNAM_PARA_AWB:
+        m_activeWBPanel->EnableAWB(value != 0);
+        m_activeWBPanel->EnableTemp(value == 0);
+        break;
+    case KESTNAM_PARA_BINSKIP:
+        m_samplePanel->SetSubSampleMode(value, true);
+        break;
+    case KESTNAM_PARA_HZ:
+        m_powerPanel->SetChecked(value, true);
+        break;
+    case KESTNAM_PARA_LLC:
+        m_activeExpPanel->SetLLC(value != 0);
+        break;
+    case KESTNAM_PARA_WBR:
+        m_activeWBPanel->SetWBRValue(unsigned(value), 0, 0);
+        break;
+    case KESTNAM_PARA_WBG:
+        m_activeWBPanel->SetWBGValue(unsigned(value), 0, 0);
+        break;
+    case KESTNAM_PARA_WBB:
+        m_activeWBPanel->SetWBBValue(unsigned(value), 0, 0);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,574 @@
+#include "camerakinds.h"
+#include "mainwindow.h"
+#include "mainwindowharness.h"
+#include "panelprobe.h"
+#include "rybitdepthpanel.h"
+#include "rycamlistpanel.h"
+#include "rycapturepanel.h"
+#include "rychromapanel.h"
+#include "rycolorpanel.h"
+#include "rydfcpanel.h"
+#include "ryexppanel.h"
+#include "ryflippanel.h"
+#include "ryframepanel.h"
+#include "ryhdmimiscpanel.h"
+#include "ryhistpanel.h"
+#include "rylabel.h"
+#include "rynavbar.h"
+#include "rypowerpanel.h"
+#include "rysamplepanel.h"
+#include "rywbpanel.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLayout>
+#include <QPushButton>
+#include <QLabel>
+#include <QMetaMethod>
+#include <QScrollArea>
+#include <QSlider>
+#include <QtTest>
+
+#include <cstring>
+
+namespace {
+
+const SimSdkControl::Library Z = SimSdkControl::Zizozud;
+const SimSdkControl::Library K = SimSdkControl::Kestnam;
+
+// The one shown panel of a family; null when none or several are shown.
+template <typename Family>
+Family* Shown(MainWindow* window)
+{
+    Family* shown = nullptr;
+    for (Family* panel : window->findChildren<Family*>()) {
+        if (panel->isHidden())
+            continue;
+        if (shown)
+            return nullptr;
+        shown = panel;
+    }
+    return shown;
+}
+
+QWidget* FamilyPanel(MainWindow* window, const QString& family)
+{
+    if (family == QLatin1String("exp"))
+        return Shown<RyExpPanel>(window);
+    if (family == QLatin1String("wb"))
+        return Shown<RyWBPanel>(window);
+    if (family == QLatin1String("color"))
+        return Shown<RyColorPanel>(window);
+    if (family == QLatin1String("chroma"))
+        return Shown<RyChromaPanel>(window);
+    if (family == QLatin1String("capture"))
+        return Shown<RyCapturePanel>(window);
+    if (family == QLatin1String("power"))
+        return Shown<RyPowerPanel>(window);
+    if (family == QLatin1String("speed"))
+        return Shown<RyFramePanel>(window);
+    if (family == QLatin1String("flip"))
+        return Shown<RyFlipPanel>(window);
+    if (family == QLatin1String("sample"))
+        return Shown<RySamplePanel>(window);
+    if (family == QLatin1String("bitdepth"))
+        return Shown<RyBitdepthPanel>(window);
+    if (family == QLatin1String("hist"))
+        return Shown<RyHistPanel>(window);
+    if (family == QLatin1String("dfc"))
+        return Shown<RyDfcPanel>(window);
+    return nullptr;
+}
+
+QString OnOff(const QWidget* widget)
+{
+    return widget->isEnabled() ? QStringLiteral("on") : QStringLiteral("off");
+}
+
+// "on", "off" or "mixed" over every control in a panel's body.
+QString BodyEnabled(QWidget* panel)
+{
+    QList<QWidget*> controls;
+    QWidget* body = panel->findChild<QGroupBox*>();
+    for (QWidget* w : body->findChildren<QWidget*>()) {
+        if ((qobject_cast<QAbstractButton*>(w) || qobject_cast<QSlider*>(w) || qobject_cast<QComboBox*>(w))
+            && w->isVisibleTo(panel))
+            controls << w;
+    }
+    int on = 0;
+    for (QWidget* w : controls)
+        on += w->isEnabled() ? 1 : 0;
+    if (on == controls.size())
+        return QStringLiteral("on");
+    return on == 0 ? QStringLiteral("off") : QStringLiteral("mixed");
+}
+
+// What a user sees of one control: a slider as "min..max @position on|off
+// label", a button as "checked|unchecked on|off", the variant as its class.
+QString Describe(MainWindow* window, const QString& control)
+{
+    const QString family = control.section(QLatin1Char(':'), 0, 0);
+    const QByteArray what = control.section(QLatin1Char(':'), 1).toLatin1();
+    QWidget* panel = FamilyPanel(window, family);
+    if (!panel)
+        return QStringLiteral("no single shown panel");
+    if (what == "variant")
+        return QLatin1String(panel->metaObject()->className());
+    if (what == "body")
+        return BodyEnabled(panel);
+    if (family == QLatin1String("speed")) {
+        auto* slider = panel->findChild<QSlider*>();
+        return QStringLiteral("%1..%2 @%3 %4").arg(slider->minimum()).arg(slider->maximum()).arg(slider->value()).arg(OnOff(slider));
+    }
+    if (family == QLatin1String("power"))
+        return QStringLiteral("%1 %2").arg(static_cast<RyPowerPanel*>(panel)->GetCheckedIndex()).arg(BodyEnabled(panel));
+    if (family == QLatin1String("bitdepth"))
+        return QStringLiteral("%1 %2").arg(static_cast<RyBitdepthPanel*>(panel)->GetBitdepthMode()).arg(BodyEnabled(panel));
+    if (family == QLatin1String("sample"))
+        return QStringLiteral("%1 %2").arg(static_cast<RySamplePanel*>(panel)->GetSubSampleMode()).arg(BodyEnabled(panel));
+    if (family == QLatin1String("capture")) {
+        auto* box = panel->findChildren<QComboBox*>().value(what.toInt());
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i)
+            items << box->itemText(i);
+        return QStringLiteral("[%1] %2").arg(items.join(QLatin1Char('|')), OnOff(box));
+    }
+    if (QSlider* slider = PanelSlider(panel, what.constData())) {
+        return QStringLiteral("%1..%2 @%3 %4 %5")
+            .arg(slider->minimum())
+            .arg(slider->maximum())
+            .arg(slider->value())
+            .arg(OnOff(slider), PanelValueLabel(panel, what.constData())->text());
+    }
+    if (QAbstractButton* button = PanelButton(panel, what.constData())) {
+        const QString shown = button->isVisibleTo(panel) ? QString() : QStringLiteral(" hidden");
+        return QStringLiteral("%1 %2%3")
+            .arg(button->isChecked() ? QStringLiteral("checked") : QStringLiteral("unchecked"), OnOff(button), shown);
+    }
+    return QStringLiteral("no control ") + QLatin1String(what);
+}
+
+RyPanel* Collapsible(MainWindow* window, const QString& family)
+{
+    return qobject_cast<RyPanel*>(FamilyPanel(window, family));
+}
+
+void Collapse(RyPanel* panel)
+{
+    panel->findChild<RyNavBar*>()->collapseButton->click();
+}
+
+// How many connections a signal has; the toolkit keeps the count protected.
+struct ReceiverCount : QObject {
+    static int Of(const QObject* sender, const char* signal)
+    {
+        const auto receivers = &ReceiverCount::receivers;
+        return (sender->*receivers)(signal);
+    }
+};
+
+}  // namespace
+
+class TestMainWindowPanels : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void dockHoldsEveryPanelInOrder();
+    void startUpDisablesEveryCameraControl();
+    void panelsAfterOpening_data();
+    void panelsAfterOpening();
+    void variantsFollowTheNextCamera();
+    void exposureMapping_data();
+    void exposureMapping();
+    void positionsSurviveTheWayToATimeAndBack();
+    void exposureSliderShowsTheCameraTime_data();
+    void exposureSliderShowsTheCameraTime();
+    void capsGroupsStayInsideTheRecord();
+    void failingGettersLeaveTheirPresets_data();
+    void failingGettersLeaveTheirPresets();
+    void reopeningLeavesOneConnectionPerRow();
+    void collapsingTheHistogramStopsItsDelivery();
+    void collapsingOtherPanelsTouchesNoHistogram_data();
+    void collapsingOtherPanelsTouchesNoHistogram();
+    void hideStatusOfTheShownVariantsIsConnected_data();
+    void hideStatusOfTheShownVariantsIsConnected();
+};
+
+void TestMainWindowPanels::dockHoldsEveryPanelInOrder()
+{
+    MainWindowHarness h;
+    QVERIFY(h.configure());
+    MainWindow* w = h.createWindow();
+    auto* area = w->findChild<QScrollArea*>();
+    QVERIFY(area);
+    QLayout* layout = area->widget()->layout();
+    QStringList order;
+    QStringList shown;
+    for (int i = 0; i < layout->count(); ++i) {
+        QWidget* panel = layout->itemAt(i)->widget();
+        if (!panel)
+            continue;
+        order << QLatin1String(panel->metaObject()->className());
+        if (!panel->isHidden())
+            shown << order.last();
+    }
+    QCOMPARE(order, QStringList({"RyCamListPanel", "RyCapturePanel", "RyCapturePanel", "RyNExpPanel",
+                                 "RyLLExpPanel", "RyTWBPanel", "RyAWBPanel", "RyRGBWBPanel", "RyRGBWBPanel",
+                                 "RyColorPanel", "RyColorPanel", "RyPowerPanel", "RyFramePanel",
+                                 "RyChromaPanel", "RyChromaPanel", "RyFlipPanel", "RySamplePanel",
+                                 "RyBitdepthPanel", "RyHistPanel", "RyDfcPanel", "RyHDMIMiscPanel"}));
+    QCOMPARE(shown, QStringList({"RyCamListPanel", "RyCapturePanel", "RyNExpPanel", "RyTWBPanel",
+                                 "RyColorPanel", "RyPowerPanel", "RyFramePanel", "RyChromaPanel",
+                                 "RyFlipPanel", "RySamplePanel", "RyBitdepthPanel", "RyHistPanel",
+                                 "RyDfcPanel"}));
+    // The stretch after the last panel keeps them packed at the top.
+    QVERIFY(layout->itemAt(layout->count() - 1)->spacerItem());
+}
+
+void TestMainWindowPanels::startUpDisablesEveryCameraControl()
+{
+    MainWindowHarness h;
+    QVERIFY(h.configure(R"({"zizozud": [{"name": "Zed", "model": "Z-HD"}], "kestnam": []})"));
+    MainWindow* w = h.createWindow();
+    for (const char* family : {"exp", "wb", "color", "power", "speed", "chroma", "flip", "sample", "bitdepth",
+                               "hist"})
+        QCOMPARE(Describe(w, QStringLiteral("%1:body").arg(QLatin1String(family))), QStringLiteral("off"));
+    QVERIFY(!PanelButton(FamilyPanel(w, "dfc"), "ids_kestview_preferences_capture")->isEnabled());
+
+    // The camera list still opens a camera.
+    QVERIFY(h.clickCamera("Zed"));
+    QVERIFY(h.sdk().isStreaming(Z, 0));
+}
+
+void TestMainWindowPanels::panelsAfterOpening_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("expected");
+
+    // Per control what each kind shows, in the order Z, KI, K!, KX; null where
+    // the kind's variant has no such control.
+    struct Row {
+        const char* control;
+        const char* expected[4];
+    };
+    const Row rows[] = {
+        {"exp:variant", {"RyNExpPanel", "RyNExpPanel", "RyLLExpPanel", "RyNExpPanel"}},
+        {"exp:autoexposure", {"unchecked on", "unchecked on", "unchecked off", "unchecked on"}},
+        {"exp:target", {"16..220 @120 off 120", "16..235 @120 off 120", nullptr, "16..235 @120 off 120"}},
+        {"exp:exposuretime", {"0..1000 @500 on 250.10ms", "0..1000 @99 on 9.90ms", "0..1000 @99 on 9.90ms", "0..1000 @99 on 9.90ms"}},
+        {"exp:gain", {"100..500 @100 on 1.0", "50..800 @100 on 1.0", "100..1600 @100 on 100.0", "100..1600 @100 on 1.0"}},
+        {"exp:ll", {nullptr, nullptr, "checked off", nullptr}},
+        {"exp:ids_defaults", {"unchecked on", "unchecked on", "unchecked on", "unchecked on"}},
+        {"wb:variant", {"RyTWBPanel", "RyRGBWBPanel", "RyAWBPanel", "RyTWBPanel"}},
+        {"wb:temperature", {"2000..15000 @6503 on 6503", nullptr, "2000..15000 @6503 on 6503", "2000..15000 @6503 on 6503"}},
+        {"wb:tint", {"200..2500 @1000 on 1000", nullptr, nullptr, "200..2500 @1000 on 1000"}},
+        {"wb:ids_kestview_camerapane_red", {nullptr, "0..255 @128 on 128", nullptr, nullptr}},
+        {"wb:ids_kestview_camerapane_green", {nullptr, "0..255 @128 on 128", nullptr, nullptr}},
+        {"wb:ids_kestview_camerapane_blue", {nullptr, "0..255 @128 on 128", nullptr, nullptr}},
+        {"wb:auto", {nullptr, nullptr, "unchecked on", nullptr}},
+        {"wb:white", {"unchecked on", "unchecked on", nullptr, "unchecked on"}},
+        {"wb:ids_defaults", {"unchecked on", "unchecked on", "unchecked on", "unchecked on"}},
+        {"color:variant", {"RyColorPanel", "RyColorPanel", "RyColorPanel", "RyColorPanel"}},
+        {"color:hue", {"-180..180 @0 on 0", "-180..180 @0 on 0", "-180..180 @0 on 0", "-180..180 @0 on 0"}},
+        {"color:saturation", {"0..255 @128 on 128", "0..255 @128 on 128", "0..255 @128 on 128", "0..255 @0 off 0"}},
+        {"color:brightness", {"-64..64 @0 on 0", "-64..64 @0 on 0", "-64..64 @0 on 0", "-64..64 @0 on 0"}},
+        {"color:constrast", {"-100..100 @0 on 0", "-100..100 @0 on 0", "-100..100 @0 on 0", "-100..100 @0 on 0"}},
+        {"color:gamma", {"20..180 @100 on 100", "20..180 @100 on 100", "20..180 @100 on 100", "20..180 @100 on 100"}},
+        {"color:ids_defaults", {"unchecked on", "unchecked on", "unchecked on", "unchecked on"}},
+        {"power:checked", {"2 on", "1 on", "1 on", "1 on"}},
+        {"speed:slider", {"0..3 @3 on", "0..3 @0 off", "0..3 @0 off", "0..3 @0 off"}},
+        {"chroma:variant", {"RyChromaPanel", "RyChromaPanel", "RyChromaPanel", "RyChromaPanel"}},
+        {"chroma:color", {"checked on", "checked on", "checked on", "checked on"}},
+        {"chroma:gray", {"unchecked on", "unchecked on", "unchecked on", "unchecked on"}},
+        {"flip:horiz", {"unchecked on", "unchecked on", "unchecked on", "unchecked on"}},
+        {"flip:vert", {"unchecked on", "unchecked on", "unchecked on", "unchecked on"}},
+        {"sample:mode", {"0 on", "0 off", "0 on", "0 on"}},
+        {"bitdepth:mode", {"0 on", "-1 on", "-1 on", "-1 on"}},
+        {"hist:body", {"on", "off", "off", "off"}},
+        {"dfc:ids_kestview_preferences_capture", {"unchecked on", "unchecked on", "unchecked on", "unchecked on"}},
+        {"capture:variant", {"RyCapturePanel", "RyCapturePanel", "RyCapturePanel", "RyCapturePanel"}},
+        {"capture:0", {"[2048 x 1536|1920 x 1080|1366 x 768|640 x 480] on", "[96 x 72] off", "[96 x 72] off", "[96 x 72] off"}},
+        {"capture:1", {"[2048 x 1536|1920 x 1080|1366 x 768|640 x 480] on", "[96 x 72] off", "[96 x 72] off", "[96 x 72] off"}},
+    };
+    const char* const kinds[4] = {"Z", "KI", "K!", "KX"};
+    for (const Row& row : rows) {
+        for (int k = 0; k < 4; ++k) {
+            if (row.expected[k])
+                QTest::addRow("%s %s", kinds[k], row.control) << kinds[k] << row.control << row.expected[k];
+        }
+    }
+}
+
+void TestMainWindowPanels::panelsAfterOpening()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, control);
+    QFETCH(QString, expected);
+    // Each kind also brings a camera of its own: a time half way along the
+    // range, a sampling the camera lacks, no automatic exposure, no saturation.
+    const QMap<QString, QString> cameras{
+        {"Z", R"("exposure": {"min": 100, "max": 1000100, "def": 250100})"},
+        {"KI", R"("caps": {"13": [1, 0, 1, 0], "2": [0, 50, 800, 100]})"},
+        {"K!", R"("caps": {"11": [1, 0, 1, 0]})"},
+        {"KX", R"("caps": {"8": [1, 0, 255, 128]})"},
+    };
+    MainWindowHarness h;
+    QVERIFY(OpenKind(h, kind, cameras.value(kind)));
+    QCOMPARE(Describe(h.window(), control), expected);
+}
+
+void TestMainWindowPanels::variantsFollowTheNextCamera()
+{
+    MainWindowHarness h;
+    QVERIFY(h.configure(R"({"zizozud": [{"name": "Zed", "model": "Z-HD"}],
+                            "kestnam": [{"name": "Bang", "kind": "!"}]})"));
+    MainWindow* w = h.createWindow();
+    QTRY_VERIFY(h.cameraLineTexts().contains("Bang"));
+    QVERIFY(h.clickCamera("Bang"));
+    QCOMPARE(Describe(w, "exp:variant"), QStringLiteral("RyLLExpPanel"));
+    QCOMPARE(Describe(w, "wb:variant"), QStringLiteral("RyAWBPanel"));
+    QVERIFY(h.closeTab(0));
+
+    QVERIFY(h.clickCamera("Zed"));
+    QVERIFY(h.sdk().isStreaming(Z, 0));
+    QCOMPARE(Describe(w, "exp:variant"), QStringLiteral("RyNExpPanel"));
+    QCOMPARE(Describe(w, "wb:variant"), QStringLiteral("RyTWBPanel"));
+    // The panels the Kestnam camera greyed out are the Zizozud camera's again.
+    QCOMPARE(Describe(w, "hist:body"), QStringLiteral("on"));
+    QCOMPARE(Describe(w, "speed:slider").section(' ', 2), QStringLiteral("on"));
+}
+
+void TestMainWindowPanels::exposureMapping_data()
+{
+    QTest::addColumn<uint>("min");
+    QTest::addColumn<uint>("max");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<uint>("time");  // what the position gives
+    QTest::addColumn<uint>("asked");  // a time asked for
+    QTest::addColumn<int>("shown");  // where it puts the slider
+
+    QTest::newRow("half way") << 100u << 1000100u << 500 << 250100u << 250100u << 500;
+    QTest::newRow("full") << 100u << 1000100u << 1000 << 1000100u << 1000100u << 1000;
+    QTest::newRow("start") << 100u << 1000100u << 0 << 100u << 100u << 0;
+    QTest::newRow("between two positions") << 100u << 1000100u << 10 << 200u << 250u << 12;
+    QTest::newRow("time below the range") << 100u << 1000100u << 0 << 100u << 5u << 0;
+    QTest::newRow("time above the range") << 100u << 1000100u << 1000 << 1000100u << 4000000000u << 1000;
+    QTest::newRow("position below 0") << 100u << 1000100u << -3 << 100u << 100u << 0;
+    QTest::newRow("position above 1000") << 100u << 1000100u << 1500 << 1000100u << 1000100u << 1000;
+    QTest::newRow("empty range") << 500u << 500u << 700 << 500u << 900u << 0;
+    QTest::newRow("reversed range") << 900u << 500u << 700 << 900u << 700u << 0;
+    QTest::newRow("whole 32 bits") << 0u << 4294967295u << 1000 << 4294967295u << 4294967295u << 1000;
+    QTest::newRow("narrower than the slider") << 10u << 1010u << 20 << 10u << 10u << 0;
+}
+
+void TestMainWindowPanels::exposureMapping()
+{
+    QFETCH(uint, min);
+    QFETCH(uint, max);
+    QFETCH(int, position);
+    QFETCH(uint, time);
+    QFETCH(uint, asked);
+    QFETCH(int, shown);
+    QCOMPARE(MainWindow::SliderToExpTime(position, min, max), time);
+    QCOMPARE(MainWindow::ExpTimeToSlider(asked, min, max), shown);
+}
+
+void TestMainWindowPanels::positionsSurviveTheWayToATimeAndBack()
+{
+    // Ranges whose truncated square roots fall short of the position.
+    const QVector<QPair<uint, uint>> ranges{{100, 1000100}, {1, 999}, {32, 1000000}, {64, 2000000},
+                                            {100, 333333}, {0, 4294967295u}, {10, 1010}};
+    for (const auto& range : ranges) {
+        unsigned previous = MainWindow::SliderToExpTime(0, range.first, range.second);
+        for (int pos = 0; pos <= 1000; ++pos) {
+            const unsigned time = MainWindow::SliderToExpTime(pos, range.first, range.second);
+            const int back = MainWindow::ExpTimeToSlider(time, range.first, range.second);
+            // Where positions share a time the first of them stands for it.
+            if (pos > 0 && time == previous)
+                QVERIFY(back < pos);
+            else
+                QVERIFY2(back == pos, qPrintable(QStringLiteral("%1..%2: %3 -> %4 -> %5")
+                                                     .arg(range.first).arg(range.second).arg(pos).arg(time).arg(back)));
+            QCOMPARE(MainWindow::SliderToExpTime(back, range.first, range.second), time);
+            previous = time;
+        }
+    }
+}
+
+void TestMainWindowPanels::exposureSliderShowsTheCameraTime_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("exposure");
+    QTest::addColumn<int>("position");
+
+    const char* const half = R"("exposure": {"min": 100, "max": 1000100, "def": 250100})";
+    QTest::newRow("Zizozud half way") << "Z" << half << 500;
+    QTest::newRow("Kestnam half way") << "KX" << half << 500;
+    QTest::newRow("Kestnam at the maximum")
+        << "KI" << R"("exposure": {"min": 100, "max": 1000100, "def": 1000100})" << 1000;
+    QTest::newRow("Kestnam with an empty range")
+        << "K!" << R"("exposure": {"min": 500, "max": 500, "def": 500})" << 0;
+}
+
+void TestMainWindowPanels::exposureSliderShowsTheCameraTime()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, exposure);
+    QFETCH(int, position);
+    MainWindowHarness h;
+    QVERIFY(OpenKind(h, kind, exposure));
+    QSlider* slider = PanelSlider(FamilyPanel(h.window(), "exp"), "exposuretime");
+    QVERIFY(slider);
+    QCOMPARE(slider->minimum(), 0);
+    QCOMPARE(slider->maximum(), 1000);
+    QCOMPARE(slider->value(), position);
+}
+
+void TestMainWindowPanels::capsGroupsStayInsideTheRecord()
+{
+    KestnamCaps caps;
+    std::memset(&caps, 0x7f, sizeof caps);
+    caps.para[31] = {0, -5, 5, 1};
+    const KestnamParaCaps last = MainWindow::CapsGroup(caps, 31);
+    QCOMPARE(last.min, -5);
+    QCOMPARE(last.def, 1);
+    // The flip and colour-mode ids have no group: unavailable, nothing read.
+    for (unsigned id : {32u, unsigned(KESTNAM_PARA_CHROME), unsigned(KESTNAM_PARA_HFLIP), 0xffffffffu}) {
+        const KestnamParaCaps none = MainWindow::CapsGroup(caps, id);
+        QCOMPARE(none.unavailable, 1);
+        QCOMPARE(none.min, 0);
+        QCOMPARE(none.max, 0);
+        QCOMPARE(none.def, 0);
+    }
+}
+
+void TestMainWindowPanels::failingGettersLeaveTheirPresets_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("failures");  // the first calls of the opening that fail
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("saturation") << "Z" << "Zizozud_get_Saturation" << 1 << "color:saturation" << "0..255 @0 on 0";
+    QTest::newRow("mains frequency") << "Z" << "Zizozud_get_HZ" << 1 << "power:checked" << "0 on";
+    QTest::newRow("target") << "Z" << "Zizozud_get_AutoExpoTarget" << 1 << "exp:target" << "16..220 @16 off 16";
+    // An empty range leaves the slider at its start, untouched.
+    QTest::newRow("exposure range") << "Z" << "Zizozud_get_ExpTimeRange" << 1 << "exp:exposuretime"
+                                    << "0..1000 @0 on 10ms";
+    QTest::newRow("frame speed") << "Z" << "Zizozud_get_Speed" << 1 << "speed:slider" << "0..3 @0 on";
+    // A failing maximum is an error code, not a range: the panel keeps its own.
+    QTest::newRow("most frame speed") << "Z" << "Zizozud_get_MaxSpeed" << 1 << "speed:slider" << "0..3 @3 on";
+    QTest::newRow("Kestnam caps") << "KX" << "Kestnam_get_Inst" << 2 << "exp:exposuretime" << "0..1000 @0 on 10ms";
+    // The first read is the gain's, whose slider starts outside the camera's range.
+    QTest::newRow("Kestnam target") << "KX" << "Kestnam_get_Para" << 2 << "exp:target" << "16..235 @16 off 16";
+}
+
+void TestMainWindowPanels::failingGettersLeaveTheirPresets()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, entry);
+    QFETCH(int, failures);
+    QFETCH(QString, control);
+    QFETCH(QString, expected);
+    MainWindowHarness h;
+    QVERIFY(h.configure(KindScenario(kind)));
+    h.createWindow();
+    QTRY_VERIFY(h.cameraLineTexts().contains(KindCameraName(kind)));
+    QVERIFY(h.sdk().failNext(entry, failures));
+    QVERIFY(h.clickCamera(KindCameraName(kind)));
+    QVERIFY(h.sdk().isStreaming(KindLibrary(kind), 0));
+    QCOMPARE(Describe(h.window(), control), expected);
+}
+
+void TestMainWindowPanels::reopeningLeavesOneConnectionPerRow()
+{
+    MainWindowHarness h;
+    QVERIFY(OpenKind(h, "KI"));
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        QVERIFY(h.closeTab(0));
+        QVERIFY(h.clickLine(0));
+        QVERIFY(h.sdk().isStreaming(K, 0));
+    }
+    QSlider* red = PanelSlider(FamilyPanel(h.window(), "wb"), "ids_kestview_camerapane_red");
+    QVERIFY(red);
+    h.sdk().clearCallLog();
+    red->setValue(red->value() + 7);
+    QStringList puts;
+    for (const QString& args : h.sdk().calls("Kestnam_put_Para")) {
+        if (args.contains(", 19, "))
+            puts << args;
+    }
+    QCOMPARE(puts.size(), 1);
+}
+
+void TestMainWindowPanels::collapsingTheHistogramStopsItsDelivery()
+{
+    MainWindowHarness h;
+    QVERIFY(h.configure(KindScenario("Z")));
+    MainWindow* w = h.createWindow();
+    RyPanel* hist = Collapsible(w, "hist");
+    Collapse(hist);
+    Collapse(hist);
+    QVERIFY(h.sdk().calls("Zizozud_GetHistogram").isEmpty());
+
+    QVERIFY(h.clickCamera("Zed"));
+    h.sdk().clearCallLog();
+    Collapse(hist);
+    QCOMPARE(h.sdk().calls("Zizozud_GetHistogram").size(), 1);
+    QVERIFY(h.sdk().calls("Zizozud_GetHistogram").at(0).endsWith("null, null"));
+    Collapse(hist);
+    QCOMPARE(h.sdk().calls("Zizozud_GetHistogram").size(), 2);
+    QVERIFY(!h.sdk().calls("Zizozud_GetHistogram").at(1).contains("null"));
+}
+
+void TestMainWindowPanels::collapsingOtherPanelsTouchesNoHistogram_data()
+{
+    QTest::addColumn<QString>("family");
+    for (const char* family : {"exp", "wb", "color", "chroma", "speed", "flip", "power", "sample", "bitdepth", "dfc",
+                               "capture"})
+        QTest::newRow(family) << family;
+}
+
+void TestMainWindowPanels::collapsingOtherPanelsTouchesNoHistogram()
+{
+    QFETCH(QString, family);
+    MainWindowHarness h;
+    QVERIFY(OpenKind(h, "Z"));
+    h.sdk().clearCallLog();
+    RyPanel* panel = Collapsible(h.window(), family);
+    Collapse(panel);
+    QVERIFY(panel->isPanelHidden());
+    Collapse(panel);
+    QVERIFY(h.sdk().calls("Zizozud_GetHistogram").isEmpty());
+}
+
+void TestMainWindowPanels::hideStatusOfTheShownVariantsIsConnected_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char* kind : {"Z", "KI", "K!"})
+        QTest::newRow(kind) << kind;
+}
+
+void TestMainWindowPanels::hideStatusOfTheShownVariantsIsConnected()
+{
+    // The exposure and white-balance ids move the rectangles, which show no
+    // change yet; their signals must reach the window once, after reopening too.
+    QFETCH(QString, kind);
+    MainWindowHarness h;
+    QVERIFY(OpenKind(h, kind));
+    QVERIFY(h.closeTab(0));
+    QVERIFY(h.clickLine(0));
+    auto* exp = Shown<RyExpPanel>(h.window());
+    auto* wb = Shown<RyWBPanel>(h.window());
+    QVERIFY(exp && wb);
+    QCOMPARE(ReceiverCount::Of(exp, SIGNAL(expPanelHideStatusChanged(int))), 1);
+    QCOMPARE(ReceiverCount::Of(wb, SIGNAL(wbPanelHideStatusChanged(int))), 1);
+    QCOMPARE(ReceiverCount::Of(Shown<RyHistPanel>(h.window()), SIGNAL(histPanelHideStatusChanged(int))), 1);
+}
+
+QTEST_MAIN(TestMainWindowPanels)
+#include "tst_mainwindowpanels.moc"
