@@ -151,4 +151,5 @@ void MainWindow::FillResolutions(const UsbCameraModel* model)
     }
     m_activeCapturePanel->SetPreviewBoxIndex(m_previewIndex);
     m_activeCapturePanel->EnableUI(1, true);
+    UpdateSnapMenu();
 }

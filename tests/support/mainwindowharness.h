@@ -19,6 +19,7 @@
 class MainTabWidget;
 class MainWindow;
 class QAction;
+class QComboBox;
 class QPushButton;
 class RyLabel;
 class VideoView;
@@ -119,6 +120,9 @@ public:
     // The shown capture panel's still and record buttons.
     QPushButton* snapButton() const;
     QPushButton* recordButton() const;
+    // The shown capture panel's live and still resolution lists.
+    QComboBox* previewBox() const;
+    QComboBox* snapBox() const;
     // Tool-bar entries in their order: open, save, quick save, the zoom box, settings.
     QAction* toolAction(int position) const;
 

@@ -48,6 +48,8 @@ public:
     bool setFault(Library lib, int camera, const QString& fault, int value);
     bool setLensCap(Library lib, int camera, bool on);
     bool setEcho(int camera, bool on);
+    // Zizozud only: a size change leaves the old size's last frame to pull.
+    bool setKeepFrameOnResize(int camera, bool on);
 
     QVector<Call> callLog(Library lib) const;
     // The argument texts of every logged call of entry, oldest first.
