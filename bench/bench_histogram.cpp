@@ -4,7 +4,8 @@
 // once collapsed (no delivery). Frames shown per second are set against the
 // frames the stand-in produced in the same time. Apart from the camera, the
 // GUI thread's work for one histogram set: the panel's normalisation and a
-// paint of the widget at the size the dock gives it.
+// paint of the widget at the size the dock gives it, on the RGB channel (three
+// curves), the red one and a channel without curves.
 #include "histogramcontrol.h"
 #include "mainwindow.h"
 #include "mainwindowharness.h"
@@ -116,7 +117,7 @@ void BM_HistogramSetOnGuiThread(benchmark::State& state)
             bins[array][i] = float((i * 37 + array * 101) % 997);
     HistogramControl control;
     control.resize(300, 120);
-    control.SetHistogramChannel(3);
+    control.SetHistogramChannel(uchar(state.range(0)));
     QImage target(control.size(), QImage::Format_ARGB32);
     for (auto _ : state) {
         control.SetHistogram(bins);
@@ -127,5 +128,5 @@ void BM_HistogramSetOnGuiThread(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_HistogramSetOnGuiThread)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HistogramSetOnGuiThread)->ArgName("channel")->Arg(3)->Arg(0)->Arg(7)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LiveHistogram)->ArgName("expanded")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
