@@ -5,6 +5,7 @@
 
 #include "bitmapinfoheader.h"
 #include "camerasdk.h"
+#include "histogramfeed.h"
 #include "maploader.h"
 #include "quicksavename.h"
 #include "rycamlist.h"
@@ -165,6 +166,10 @@ private slots:
     // Panel dock and signal wiring
     void OnPanelHideStatusChanged(int type);
 
+    // Resolution changes
+    void OnCurrentIndexChangedPreviewResolution(int index);
+    void OnCurrentIndexChangedSnapResolution(int index);
+
     // Auxiliary rectangles
     void OnWBAuxRectChanged(const QRect& rect);
     void OnExpAuxRectChanged(const QRect& rect);
@@ -220,6 +225,8 @@ private slots:
 
 private:
     enum { TAB_NONE = 0, TAB_VIDEO = 1, TAB_IMAGE = 2 };
+    // The exposure slider of a Zizozud or Kestnam camera spans 0 to this.
+    static constexpr int kExpSliderMax = 1000;
 
     static void KestNamEnumCallback(void* ctx);
 
@@ -291,6 +298,10 @@ private:
     // starts its stream (0 on success); a failure is shown and closes the camera.
     bool StartStream(int width, int height, const std::function<int()>& start);
     bool AllocateFrameBuffer(int width, int height);
+    // Room for the frame and for every live size of the open camera, since
+    // a camera may still hand out a frame of its previous size.
+    qint64 FrameBufferBytes(int width, int height) const;
+    void ShowPreviewFailure();
     void StartFailed();
     QString VideoTitle() const;
     VideoView* FindVideoTab(const QString& title) const;
@@ -324,13 +335,23 @@ private:
     // Later pieces: the per-camera settings and the auxiliary rectangles.
     void ReadConfig(ZizozudT* handle, const QString& name);
     void ReCalAuxRect();
+
+    // Resolution changes and histogram feed
+    // Offers the still sizes that go with the camera's live size and
+    // chooses the first of them.
+    void UpdateSnapMenu();
+    // The steps of a live size change; false at the first that fails.
+    bool ChangeZizozudPreview(int index);
+    // Called on the SDK's thread; queues a copy to the GUI thread.
     static void HistogramCallback(const float* grey, const float* blue, const float* green,
                                   const float* red, void* ctx);
+    void ShowHistogram(const float (*hist)[256]);
 
     // Dark-field workflow
     static void DfcCaptureCallback(void* context, int a, int b, void* data);
     void CorrectDarkField(unsigned char* frame, long width, long height);
     void DropDfcOfOtherSize(int width, int height);
+    void DropDfc();
     // A capture runs only while its camera is open.
     void EndDfcCapture();
 
@@ -432,6 +453,9 @@ private:
     // The tab of the open camera; null while none is open. Other video tabs
     // keep the last picture of an earlier camera.
     QPointer<VideoView> m_liveView;
+
+    // Resolution changes and histogram feed
+    HistogramFeed m_histogramFeed{this, [this](const float (*hist)[256]) { ShowHistogram(hist); }};
 
     // Dark-field workflow
     std::unique_ptr<RyDfc> m_dfc;

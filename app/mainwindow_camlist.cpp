@@ -157,4 +157,5 @@ void MainWindow::FillResolutions(const UsbCameraModel* model)
     }
     m_activeCapturePanel->SetPreviewBoxIndex(m_previewIndex);
     m_activeCapturePanel->EnableUI(1, true);
+    UpdateSnapMenu();
 }

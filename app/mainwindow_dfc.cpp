@@ -77,7 +77,13 @@ void MainWindow::CorrectDarkField(unsigned char* frame, long width, long height)
 
 void MainWindow::DropDfcOfOtherSize(int width, int height)
 {
-    if (!m_dfc || m_dfcSize == QSize(width, height))
+    if (m_dfcSize != QSize(width, height))
+        DropDfc();
+}
+
+void MainWindow::DropDfc()
+{
+    if (!m_dfc)
         return;
     EndDfcCapture();
     // Unchecked first, while the engine still exists for the box's report.

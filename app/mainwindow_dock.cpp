@@ -76,6 +76,10 @@ const MainWindow::Connection* MainWindow::ConnectionTable(int* count)
         {[](MainWindow& w) -> QObject* { return w.m_camListPanel; }, "camClicked(RYCamList)",
          Window, "OnCamClicked(RYCamList)", true},
 
+        {[](MainWindow& w) -> QObject* { return w.m_activeCapturePanel; }, "currentPreviewIndexChanged(int)",
+         Window, "OnCurrentIndexChangedPreviewResolution(int)", false},
+        {[](MainWindow& w) -> QObject* { return w.m_activeCapturePanel; }, "currentSnapIndexChanged(int)",
+         Window, "OnCurrentIndexChangedSnapResolution(int)", false},
         {[](MainWindow& w) -> QObject* { return w.m_activeCapturePanel; }, "capturePanelHideStatusChanged(int)",
          Window, "OnPanelHideStatusChanged(int)", false},
         {[](MainWindow& w) -> QObject* { return w.m_activeCapturePanel; }, "clickedBtnRecord(bool)",

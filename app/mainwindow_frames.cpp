@@ -14,14 +14,15 @@ constexpr int kFrameInfoBytes = 512;
 constexpr qint64 kSecondsPerDay = 24 * 3600;
 
 // Pulls the camera's newest frame into the frame buffer; false when the pull
-// fails or the frame is not of the size the buffer was made for (it has then
-// overrun the buffer or would be read past its end).
+// fails or the frame is not of the header's size, such as a frame of the
+// previous size queued before a resolution change (the buffer holds every
+// size the camera offers, so such a frame cannot overrun it).
 template <typename Pull, typename Handle>
 bool PullLiveFrame(Pull pull, Handle handle, unsigned char* buffer, const BitmapInfoHeader& header,
                    unsigned* width, unsigned* height)
 {
     *width = *height = 0;
-    return sdkCall(pull, -1, handle, static_cast<void*>(buffer), 24, width, height) == 0
+    return buffer && sdkCall(pull, -1, handle, static_cast<void*>(buffer), 24, width, height) == 0
            && *width == unsigned(header.width) && *height == unsigned(header.height);
 }
 

@@ -48,6 +48,9 @@ bool MainWindow::OpenZizozud()
     m_zizozud = sdkCall(m_loader->Zizozud_Open, nullptr, m_openCamera.id.constData());
     if (!m_zizozud)
         return false;
+    // A stored live size the camera no longer offers.
+    if (m_openCamera.model.previewCount > 0)
+        m_previewIndex = std::clamp(m_previewIndex, 0, int(m_openCamera.model.previewCount) - 1);
     sdkCall(m_loader->Zizozud_put_eSize, -1, m_zizozud, unsigned(m_previewIndex));
     sdkCall(m_loader->Zizozud_put_Option, -1, m_zizozud, unsigned(ZIZOZUD_OPTION_BYTEORDER), 1);
     int width = 0, height = 0;
@@ -98,6 +101,7 @@ bool MainWindow::StartStream(int width, int height, const std::function<int()>& 
         return false;
     }
     EnablePanel(true);
+    UpdateSnapMenu();
     ConnectSignals();
     return true;
 }
@@ -106,7 +110,7 @@ bool MainWindow::AllocateFrameBuffer(int width, int height)
 {
     SetFrameSize(width, height);
     DropDfcOfOtherSize(width, height);
-    const qint64 bytes = FrameFormat::FrameBytes(width, height);
+    const qint64 bytes = FrameBufferBytes(width, height);
     if (bytes < 0) {
         qWarning("MainWindow: the camera reports a frame of %d x %d, refused", width, height);
         return false;
@@ -119,10 +123,26 @@ bool MainWindow::AllocateFrameBuffer(int width, int height)
     return true;
 }
 
-void MainWindow::StartFailed()
+qint64 MainWindow::FrameBufferBytes(int width, int height) const
+{
+    qint64 bytes = FrameFormat::FrameBytes(width, height);
+    if (bytes < 0 || !m_zizozud)
+        return bytes;
+    const UsbCameraModel& model = m_openCamera.model;
+    for (unsigned i = 0; i < model.previewCount; ++i)
+        bytes = std::max(bytes, FrameFormat::FrameBytes(model.res[i].width, model.res[i].height));
+    return bytes;
+}
+
+void MainWindow::ShowPreviewFailure()
 {
     m_ui->Critical(this, m_lang.value(QStringLiteral("ids_error")),
                    m_lang.value(QStringLiteral("ids_dscap_internal_previewfail")));
+}
+
+void MainWindow::StartFailed()
+{
+    ShowPreviewFailure();
     CloseDevice();
 }
 

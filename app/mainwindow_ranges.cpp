@@ -22,7 +22,6 @@
 
 namespace {
 
-const int kExpSliderMax = 1000;
 const double kExpSliderSquare = 1000000.0;
 
 }  // namespace
@@ -353,5 +352,3 @@ void MainWindow::ReCalAuxRect() {}
 void MainWindow::OnWBAuxRectChanged(const QRect&) {}
 
 void MainWindow::OnExpAuxRectChanged(const QRect&) {}
-
-void MainWindow::HistogramCallback(const float*, const float*, const float*, const float*, void*) {}

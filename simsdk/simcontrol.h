@@ -82,6 +82,12 @@ int SimK_SetFault(int camera, const char* fault, int value);
 int SimK_SetLensCap(int camera, int on);
 int SimK_CallLog(char* buffer, int size);
 void SimK_ClearCallLog(void);
+// Zizozud only: with keep on (1), a size change (Zizozud_put_eSize, Zizozud_put_Size)
+// leaves the last frame of the old size to Zizozud_PullImage until the next frame
+// is rendered, as a frame event queued before the change meets a real camera; off
+// (0, the default), nothing can be pulled from a resize until the next frame.
+int SimZ_SetKeepFrameOnResize(int camera, int on);
+
 // Kestnam only: with echo on (1), every accepted Kestnam_put_Para is answered by event 1 with its id.
 int SimK_SetEcho(int camera, int on);
 

@@ -34,6 +34,7 @@ struct SimCameraConfig {
     double frameRate = 0;  // 0: the scenario's rate
     SimExposureRange exposure;
     bool lensCap = false;
+    bool keepFrameOnResize = false;  // a resize leaves the last frame to pull
     std::vector<std::pair<int, int>> hotPixels;  // empty: three default interior ones
     int sceneTemperature = 5500;
     int sceneTint = 1000;

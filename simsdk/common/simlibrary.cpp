@@ -187,6 +187,18 @@ int SimLibrary::setLensCap(int camera, bool on)
     return 0;
 }
 
+int SimLibrary::setKeepFrameOnResize(int camera, bool on)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (camera < 0 || camera >= int(m_devices.size()))
+        return -1;
+    Device& d = m_devices[size_t(camera)];
+    d.config->keepFrameOnResize = on;
+    if (d.open)
+        d.open->stream().setKeepFrameOnResize(on);
+    return 0;
+}
+
 int SimLibrary::copyLog(char* buffer, int size) const
 {
     const std::string text = m_log.text();

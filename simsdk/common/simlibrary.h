@@ -38,6 +38,7 @@ public:
     int plug(int camera, bool plugged);
     int setFault(int camera, const std::string& fault, int value);
     int setLensCap(int camera, bool on);
+    int setKeepFrameOnResize(int camera, bool on);
     int copyLog(char* buffer, int size) const;
 
     bool stepMode() const;

@@ -8,6 +8,7 @@ SimStream::SimStream(const SimCameraConfig& config, int sensorWidth, int sensorH
 {
     m_params.exposureMicros = config.exposure.def;
     m_params.lensCap = config.lensCap;
+    m_keepFrameOnResize = config.keepFrameOnResize;
     m_params.sceneTemperature = config.sceneTemperature;
     m_params.sceneTint = config.sceneTint;
     m_aeLimits.minTime = config.exposure.min;
@@ -40,8 +41,15 @@ bool SimStream::resize(int width, int height)
     std::lock_guard<std::mutex> lock(m_mutex);
     m_width = width;
     m_height = height;
-    m_last.valid = false;
+    if (!m_keepFrameOnResize)
+        m_last.valid = false;
     return true;
+}
+
+void SimStream::setKeepFrameOnResize(bool on)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_keepFrameOnResize = on;
 }
 
 ImageParams SimStream::params() const

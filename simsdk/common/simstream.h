@@ -36,8 +36,10 @@ public:
 
     int width() const;
     int height() const;
-    // Refused while streaming.
+    // Refused while streaming. The last frame stays pullable across a resize
+    // while keepFrameOnResize is on, as a late frame of a real camera does.
     bool resize(int width, int height);
+    void setKeepFrameOnResize(bool on);
 
     ImageParams params() const;
     void update(const std::function<void(ImageParams&)>& change);
@@ -94,6 +96,7 @@ private:
     ImageParams m_params;
     int m_width;
     int m_height;
+    bool m_keepFrameOnResize;
     bool m_aeOn = false;
     int m_aeTarget = 120;
     AutoExposure::Limits m_aeLimits{100, 1000100, 100, 100};

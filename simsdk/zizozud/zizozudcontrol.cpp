@@ -37,6 +37,10 @@ SIM_EXPORT int SimZ_SetFault(int camera, const char* fault, int value)
     return fault ? lib().setFault(camera, fault, value) : -1;
 }
 SIM_EXPORT int SimZ_SetLensCap(int camera, int on) { return lib().setLensCap(camera, on != 0); }
+SIM_EXPORT int SimZ_SetKeepFrameOnResize(int camera, int on)
+{
+    return lib().setKeepFrameOnResize(camera, on != 0);
+}
 SIM_EXPORT int SimZ_CallLog(char* buffer, int size) { return lib().copyLog(buffer, size); }
 SIM_EXPORT void SimZ_ClearCallLog(void) { lib().log().clear(); }
 

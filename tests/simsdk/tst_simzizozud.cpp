@@ -116,6 +116,8 @@ private slots:
     void outOfRangePutsFailAndKeepTheValue_data();
     void outOfRangePutsFailAndKeepTheValue();
     void sizeCannotChangeWhileStreaming();
+    void resizeKeepsTheLastFrameOnlyWhenAsked_data();
+    void resizeKeepsTheLastFrameOnlyWhenAsked();
     void stepModeDeliversExactlyTheFramesAskedFor();
     void stepAndDeliverLetsTheEventLoopSeeEachFrame();
     void faultsAreInjected_data();
@@ -504,6 +506,34 @@ void TstSimZizozud::sizeCannotChangeWhileStreaming()
     QCOMPARE(fn<Zizozud_get_Size_t>("Zizozud_get_Size")(m_h, &w, &h), 0);
     QCOMPARE(w, 1366);
     QCOMPARE(h, 768);
+}
+
+void TstSimZizozud::resizeKeepsTheLastFrameOnlyWhenAsked_data()
+{
+    QTest::addColumn<bool>("keep");
+    QTest::newRow("dropped") << false;
+    QTest::newRow("kept") << true;
+}
+
+void TstSimZizozud::resizeKeepsTheLastFrameOnlyWhenAsked()
+{
+    QFETCH(bool, keep);
+    QVERIFY(m_sim.setKeepFrameOnResize(0, keep));
+    QVERIFY(openStreaming("multi", 0));
+    QCOMPARE(stepAndPull().width, 2048u);
+    QCOMPARE(fn<Zizozud_Stop_t>("Zizozud_Stop")(m_h), 0);
+    QCOMPARE(fn<Zizozud_put_eSize_t>("Zizozud_put_eSize")(m_h, 3), 0);
+
+    unsigned w = 0, h = 0;
+    const int pulled = fn<Zizozud_PullImage_t>("Zizozud_PullImage")(m_h, nullptr, 24, &w, &h);
+    QCOMPARE(pulled == 0, keep);
+    if (keep)
+        QCOMPARE(QSize(int(w), int(h)), QSize(2048, 1536));
+    QCOMPARE(fn<Zizozud_StartPullModeWithCallback_t>("Zizozud_StartPullModeWithCallback")(m_h, &Events::callback,
+                                                                                         &m_events),
+             0);
+    const Frame next = stepAndPull();
+    QCOMPARE(QSize(int(next.width), int(next.height)), QSize(640, 480));
 }
 
 void TstSimZizozud::stepModeDeliversExactlyTheFramesAskedFor()

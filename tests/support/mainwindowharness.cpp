@@ -7,6 +7,8 @@
 #include "videoview.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QGridLayout>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
@@ -273,6 +275,36 @@ QPushButton* MainWindowHarness::snapButton() const
 QPushButton* MainWindowHarness::recordButton() const
 {
     return captureButtons(m_window.get()).value(1);
+}
+
+namespace {
+
+// The live list stands in the first row of the panel's grid, the still list
+// in the second.
+QComboBox* resolutionBox(MainWindow* window, int row)
+{
+    if (!window)
+        return nullptr;
+    for (RyCapturePanel* panel : window->findChildren<RyCapturePanel*>()) {
+        if (panel->isHidden())
+            continue;
+        auto* grid = panel->findChild<QGridLayout*>();
+        QLayoutItem* item = grid ? grid->itemAtPosition(row, 1) : nullptr;
+        return item ? qobject_cast<QComboBox*>(item->widget()) : nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QComboBox* MainWindowHarness::previewBox() const
+{
+    return resolutionBox(m_window.get(), 0);
+}
+
+QComboBox* MainWindowHarness::snapBox() const
+{
+    return resolutionBox(m_window.get(), 1);
 }
 
 QAction* MainWindowHarness::toolAction(int position) const

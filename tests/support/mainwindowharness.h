@@ -20,6 +20,7 @@
 class MainTabWidget;
 class MainWindow;
 class QAction;
+class QComboBox;
 class QPushButton;
 class RyLabel;
 class VideoView;
@@ -125,6 +126,9 @@ public:
     // The shown capture panel's still and record buttons.
     QPushButton* snapButton() const;
     QPushButton* recordButton() const;
+    // The shown capture panel's live and still resolution lists.
+    QComboBox* previewBox() const;
+    QComboBox* snapBox() const;
     // Tool-bar entries in their order: open, save, quick save, the zoom box, settings.
     QAction* toolAction(int position) const;
 

@@ -19,6 +19,7 @@ struct SimSdkControl::Api {
     decltype(&SimZ_CallLog) callLog = nullptr;
     decltype(&SimZ_ClearCallLog) clearCallLog = nullptr;
     decltype(&SimK_SetEcho) setEcho = nullptr;
+    decltype(&SimZ_SetKeepFrameOnResize) setKeepFrameOnResize = nullptr;
 
     template <typename F>
     bool resolve(F* slot, const char* prefix, const char* name)
@@ -40,6 +41,8 @@ struct SimSdkControl::Api {
                   resolve(&callLog, prefix, "CallLog") && resolve(&clearCallLog, prefix, "ClearCallLog");
         if (std::strcmp(prefix, "SimK_") == 0)
             ok = ok && resolve(&setEcho, prefix, "SetEcho");
+        else
+            ok = ok && resolve(&setKeepFrameOnResize, prefix, "SetKeepFrameOnResize");
         return ok;
     }
 };
@@ -140,6 +143,11 @@ bool SimSdkControl::setEventInStart(Library lib, int camera, uint event)
 bool SimSdkControl::setEcho(int camera, bool on)
 {
     return m_api[Kestnam] && m_api[Kestnam]->setEcho(camera, on ? 1 : 0) == 0;
+}
+
+bool SimSdkControl::setKeepFrameOnResize(int camera, bool on)
+{
+    return m_api[Zizozud] && m_api[Zizozud]->setKeepFrameOnResize(camera, on ? 1 : 0) == 0;
 }
 
 QVector<SimSdkControl::Call> SimSdkControl::callLog(Library lib) const

@@ -51,6 +51,8 @@ public:
     // callback on the calling thread, before the start call returns.
     bool setEventInStart(Library lib, int camera, uint event);
     bool setEcho(int camera, bool on);
+    // Zizozud only: a size change leaves the old size's last frame to pull.
+    bool setKeepFrameOnResize(int camera, bool on);
 
     QVector<Call> callLog(Library lib) const;
     // The argument texts of every logged call of entry, oldest first.

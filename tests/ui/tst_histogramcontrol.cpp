@@ -105,6 +105,7 @@ private slots:
     void channelChoosesTheCurves_data();
     void channelChoosesTheCurves();
     void emptyHistogramStaysEmpty();
+    void nullHistogramIsIgnored();
 
     void rgbMergesTheColourPairs();
     void setLevelReportsNothing();
@@ -224,6 +225,17 @@ void TestHistogramControl::emptyHistogramStaysEmpty()
     const int baseline = kHeight - QFontMetrics(control->font()).height();
     for (int x = 10; x < kWidth - 10; x += 10)
         QCOMPARE(image.pixelColor(x, baseline - 3), QColor(Qt::white));
+}
+
+void TestHistogramControl::nullHistogramIsIgnored()
+{
+    Histogram histogram{};
+    for (int i = 100; i <= 160; ++i)
+        histogram[0][i] = 1.0f;
+    setHistogram(*control, histogram);
+    const QImage before = painted(*control);
+    control->SetHistogram(nullptr);
+    QCOMPARE(painted(*control), before);
 }
 
 void TestHistogramControl::rgbMergesTheColourPairs()

@@ -1,0 +1,167 @@
+#include "mainwindow.h"
+
+#include "frameformat.h"
+#include "maintabwidget.h"
+#include "rycapturepanel.h"
+#include "ryexppanel.h"
+#include "ryhistpanel.h"
+#include "rylibloader.h"
+#include "rywbpanel.h"
+#include "videoview.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+// The still list's item flags: an offered size, and a greyed-out one.
+const int kSnapOffered = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+const int kSnapRefused = 0;
+
+// A camera record's right and bottom lie one past the rectangle.
+QRect ReadCameraRect(Zizozud_get_AuxRect_t get, ZizozudT* handle)
+{
+    ZizozudRect r{0, 0, 0, 0};
+    sdkCall(get, -1, handle, &r);
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
+
+}  // namespace
+
+void MainWindow::UpdateSnapMenu()
+{
+    if (!m_zizozud)
+        return;
+    unsigned cur = 0;
+    if (sdkCall(m_loader->Zizozud_get_eSize, -1, m_zizozud, &cur) < 0)
+        return;
+    const unsigned previews = m_openCamera.model.previewCount;
+    const unsigned stills = m_openCamera.model.stillCount;
+    for (unsigned i = 0; i < previews; ++i) {
+        // A model with more stills than live sizes keeps its marks.
+        if (stills == previews)
+            m_activeCapturePanel->SetSnapBoxItem(int(i), kSnapOffered);
+        else if (stills == 0)
+            m_activeCapturePanel->SetSnapBoxItem(int(i), i == cur ? kSnapOffered : kSnapRefused);
+        else if (stills < previews)
+            m_activeCapturePanel->SetSnapBoxItem(int(i), i < stills || i == cur ? kSnapOffered : kSnapRefused);
+    }
+    for (unsigned i = 0; i < previews; ++i) {
+        if (m_activeCapturePanel->GetSnapBoxItem(int(i)).toBool()) {
+            m_stillIndex = int(i);
+            m_activeCapturePanel->SetSnapBoxIndex(int(i));
+            break;
+        }
+    }
+}
+
+void MainWindow::OnCurrentIndexChangedSnapResolution(int index)
+{
+    // The camera takes stills only in its own sizes.
+    if (index < 0 || index == m_stillIndex || !m_zizozud || unsigned(index) >= m_openCamera.model.previewCount)
+        return;
+    m_stillIndex = index;
+}
+
+void MainWindow::OnCurrentIndexChangedPreviewResolution(int index)
+{
+    if (index < 0 || index == m_previewIndex)
+        return;
+    if (m_zizozud) {
+        if (unsigned(index) >= m_openCamera.model.previewCount)
+            return;
+        if (!ChangeZizozudPreview(index))
+            ShowPreviewFailure();
+    }
+    // UVC cameras change their size with the UVC stack; a Kestnam camera
+    // has a single fixed size.
+}
+
+bool MainWindow::ChangeZizozudPreview(int index)
+{
+    ZizozudT* const h = m_zizozud;
+    const RYLibLoader& sdk = *m_loader;
+    void* const self = static_cast<void*>(this);
+
+    m_previewIndex = index;
+    if (sdkCall(sdk.Zizozud_Stop, -1, h) != 0)
+        return false;
+    m_frameCounter = 0;
+    if (sdkCall(sdk.Zizozud_put_eSize, -1, h, unsigned(index)) != 0)
+        return false;
+    int width = 0, height = 0;
+    if (sdkCall(sdk.Zizozud_get_Size, -1, h, &width, &height) != 0)
+        return false;
+    SetFrameSize(width, height);
+    m_frameBuffer.reset();
+    // A dark field fits only the size it was taken at.
+    DropDfc();
+    const qint64 bytes = FrameBufferBytes(width, height);
+    if (bytes < 0) {
+        qWarning("MainWindow: the camera reports a frame of %d x %d, refused", width, height);
+        return false;
+    }
+    m_frameBuffer.reset(new (std::nothrow) unsigned char[size_t(bytes)]);
+    if (!m_frameBuffer) {
+        qWarning("MainWindow: no memory for a frame of %d x %d", width, height);
+        return false;
+    }
+    // White until the first frame of the new size arrives.
+    std::memset(m_frameBuffer.get(), 0xFF, size_t(bytes));
+
+    const int started = sdkCall(sdk.Zizozud_StartPullModeWithCallback, -1, h, &MainWindow::ZizoZudCallback, self);
+    if (!m_histPanel->isPanelHidden())
+        sdkCall(sdk.Zizozud_GetHistogram, -1, h, &MainWindow::HistogramCallback, self);
+    if (started != 0)
+        return false;
+    UpdateSnapMenu();
+    m_expRect = ReadCameraRect(sdk.Zizozud_get_AEAuxRect, h);
+    m_wbRect = ReadCameraRect(sdk.Zizozud_get_AWBAuxRect, h);
+
+    // The camera's own tab, also while an image tab is in front.
+    VideoView* const view = FindVideoTab(VideoTitle());
+    if (!view)
+        return false;
+    view->SetSceneRect(QRectF(0, 0, width, height));
+    m_elapsedTimer.restart();
+    if (m_activeExpPanel->isPanelHidden()) {
+        view->HideExpRect(true);
+    } else {
+        view->HideExpRect(false);
+        if (!m_activeExpPanel->IsAutoExp())
+            view->HideExpRect(true);
+        view->SetExpAuxRect(m_expRect);
+    }
+    if (m_activeWBPanel->isPanelHidden()) {
+        view->HideWBRect(true);
+    } else {
+        view->HideWBRect(false);
+        view->SetWBAuxRect(m_wbRect);
+    }
+
+    unsigned expMin = 0, expMax = 0, expDef = 0;
+    sdkCall(sdk.Zizozud_get_ExpTimeRange, -1, h, &expMin, &expMax, &expDef);
+    m_expRange[0] = expMin;
+    m_expRange[1] = expMax;
+    m_expSliderRange[0] = 0;
+    m_expSliderRange[1] = kExpSliderMax;
+    m_activeExpPanel->SetExpTimeValue(m_activeExpPanel->GetExpSliderPos(), 0, kExpSliderMax);
+
+    FitWindow();
+    // Hidden until a flip, a panel toggle or automatic exposure shows them.
+    view->HideExpRect(true);
+    view->HideWBRect(true);
+    emit sendBmpToDisplay(ushort(width), ushort(height), m_frameBuffer.get());
+    return true;
+}
+
+void MainWindow::HistogramCallback(const float* grey, const float* blue, const float* green, const float* red,
+                                   void* ctx)
+{
+    static_cast<MainWindow*>(ctx)->m_histogramFeed.Post(grey, blue, green, red);
+}
+
+void MainWindow::ShowHistogram(const float (*hist)[256])
+{
+    m_histPanel->SetHistogram(hist);
+}
