@@ -38,6 +38,7 @@ bool MainWindow::OpenZizozud()
     m_openCamera = OpenCamera{};
     m_openCamera.name = QString::fromUtf8(SdkField(record.displayName, sizeof record.displayName));
     m_openCamera.id = SdkField(record.id, sizeof record.id);
+    m_openCamera.group = SdkField(record.displayName, sizeof record.displayName);
     if (record.model)
         m_openCamera.model = *record.model;
     // The name lives in the library; the counts are bounded by the record.
@@ -62,11 +63,14 @@ bool MainWindow::OpenZizozud()
     ReSetParamRange(CAMTYPE_USB);
 
     const QString title = VideoTitle();
-    if (!FindVideoTab(title)) {
+    if (VideoView* found = FindVideoTab(title)) {
+        InitAuxRect(found);
+    } else {
         auto* view = new VideoView(m_lang, true, false, nullptr);
         connect(view, &VideoView::Close, this, &MainWindow::OnTabClose);
         connect(this, &MainWindow::sendBmpToDisplay, view, &VideoView::OnReceiveImage);
         m_tabWidget->addTab(view, title);
+        InitAuxRect(view);
         FitWindow();
     }
     m_tabKind = TAB_VIDEO;
@@ -162,6 +166,9 @@ void MainWindow::CloseDevice()
 {
     DisConnectSignals();
     if (m_zizozud) {
+        // The copy taken at opening: the list may have been rebuilt since.
+        if (m_openCamera.settingsApplied)
+            WriteConfig(m_zizozud, m_openCamera.group.constData());
         sdkCall(m_loader->Zizozud_Close, m_zizozud);
         m_zizozud = nullptr;
     }

@@ -1,0 +1,166 @@
+#include "mainwindow.h"
+
+#include "rylibloader.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+const unsigned long kNoBound = ULONG_MAX;
+
+// Signed camera values are stored as their 64-bit two's complement, and
+// every stored value is narrowed back to the camera call's width.
+unsigned long Stored(int value)
+{
+    return static_cast<unsigned long>(static_cast<long>(value));
+}
+
+unsigned long Stored(unsigned value)
+{
+    return value;
+}
+
+int SignedOf(unsigned long value)
+{
+    return static_cast<int>(static_cast<long>(value));
+}
+
+struct RectKeys {
+    const char* left;
+    const char* top;
+    const char* right;
+    const char* bottom;
+};
+
+const RectKeys kWBRectKeys{"WBRectLeft", "WBRectTop", "WBRectRight", "WBRectBottom"};
+const RectKeys kExpRectKeys{"ExpRectLeft", "ExpRectTop", "ExpRectRight", "ExpRectBottom"};
+const char kKeyPreview[] = "PreviewResolution";
+
+void WriteRect(const char* group, const RectKeys& keys, const QRect& rect)
+{
+    MainWindow::ConfigWrite(group, keys.left, Stored(rect.left()));
+    MainWindow::ConfigWrite(group, keys.top, Stored(rect.top()));
+    MainWindow::ConfigWrite(group, keys.right, Stored(rect.left() + rect.width()));
+    MainWindow::ConfigWrite(group, keys.bottom, Stored(rect.top() + rect.height()));
+}
+
+QRect ReadRect(const char* group, const RectKeys& keys)
+{
+    const auto read = [group](const char* key) { return SignedOf(MainWindow::ConfigRead(group, key, 0, 0, kNoBound)); };
+    const int left = read(keys.left);
+    const int top = read(keys.top);
+    return QRect(QPoint(left, top), QPoint(read(keys.right) - 1, read(keys.bottom) - 1));
+}
+
+}  // namespace
+
+void MainWindow::WriteConfig(ZizozudT* handle, const char* group)
+{
+    if (!handle)
+        return;
+    const RYLibLoader& sdk = *m_loader;
+    int autoExp = 0, temp = 0, tint = 0, hue = 0, sat = 0, bri = 0, con = 0, gam = 0;
+    int hz = 0, vFlip = 0, hFlip = 0, mono = 0, mode = 0;
+    unsigned short target = 0, gain = 0, speed = 0;
+    unsigned expTime = 0;
+    sdkCall(sdk.Zizozud_get_AutoExpoEnable, -1, handle, &autoExp);
+    sdkCall(sdk.Zizozud_get_AutoExpoTarget, -1, handle, &target);
+    sdkCall(sdk.Zizozud_get_ExpoTime, -1, handle, &expTime);
+    sdkCall(sdk.Zizozud_get_ExpoAGain, -1, handle, &gain);
+    sdkCall(sdk.Zizozud_get_TempTint, -1, handle, &temp, &tint);
+    sdkCall(sdk.Zizozud_get_Hue, -1, handle, &hue);
+    sdkCall(sdk.Zizozud_get_Saturation, -1, handle, &sat);
+    sdkCall(sdk.Zizozud_get_Brightness, -1, handle, &bri);
+    sdkCall(sdk.Zizozud_get_Contrast, -1, handle, &con);
+    sdkCall(sdk.Zizozud_get_Gamma, -1, handle, &gam);
+    sdkCall(sdk.Zizozud_get_Speed, -1, handle, &speed);
+    sdkCall(sdk.Zizozud_get_HZ, -1, handle, &hz);
+    sdkCall(sdk.Zizozud_get_VFlip, -1, handle, &vFlip);
+    sdkCall(sdk.Zizozud_get_HFlip, -1, handle, &hFlip);
+    sdkCall(sdk.Zizozud_get_Chrome, -1, handle, &mono);
+    sdkCall(sdk.Zizozud_get_Mode, -1, handle, &mode);
+
+    const struct {
+        const char* key;
+        unsigned long value;
+    } values[] = {
+        {"AutoExposureEnable", Stored(autoExp)}, {"AutoExposureTarget", Stored(unsigned(target))},
+        {"ExposureTime", Stored(expTime)},       {"ExposureAGain", Stored(unsigned(gain))},
+        {"WhiteBalanceTemp", Stored(temp)},      {"WhiteBalanceTint", Stored(tint)},
+        {"Hue", Stored(hue)},                    {"Saturation", Stored(sat)},
+        {"Brightness", Stored(bri)},             {"Contrast", Stored(con)},
+        {"Gamma", Stored(gam)},                  {"MonochromeEnable", Stored(mono)},
+        {"FrameSpeed", Stored(unsigned(speed))}, {"PowerFrequency", Stored(hz)},
+        {"VFlip", Stored(vFlip)},                {"HFlip", Stored(hFlip)},
+        {"BinSkip", Stored(mode)},
+    };
+    for (const auto& v : values)
+        ConfigWrite(group, v.key, v.value);
+
+    m_expRect = ReadAuxRect(handle, sdk.Zizozud_get_AEAuxRect);
+    m_wbRect = ReadAuxRect(handle, sdk.Zizozud_get_AWBAuxRect);
+    WriteRect(group, kWBRectKeys, m_wbRect);
+    WriteRect(group, kExpRectKeys, m_expRect);
+    ConfigWrite(group, kKeyPreview, Stored(m_previewIndex));
+}
+
+void MainWindow::ReadConfig(const char* group, const UsbCameraModel* model)
+{
+    m_wbRect = ReadRect(group, kWBRectKeys);
+    m_expRect = ReadRect(group, kExpRectKeys);
+    // An index stored for another model, or edited by hand, must not reach
+    // the camera: it names no resolution there.
+    const unsigned long count = model ? std::min<unsigned long>(model->previewCount, ZIZOZUD_MAX_RESOLUTIONS) : 0;
+    m_previewIndex = int(ConfigRead(group, kKeyPreview, 0, 0, count > 0 ? count - 1 : 0));
+}
+
+void MainWindow::ReadConfig(ZizozudT* handle, const char* group)
+{
+    if (!handle)
+        return;
+    const RYLibLoader& sdk = *m_loader;
+    unsigned expMin = 0, expMax = 0, expDef = 0;
+    unsigned short gainMin = 0, gainMax = 0, gainDef = 0;
+    sdkCall(sdk.Zizozud_get_ExpTimeRange, -1, handle, &expMin, &expMax, &expDef);
+    sdkCall(sdk.Zizozud_get_ExpoAGainRange, -1, handle, &gainMin, &gainMax, &gainDef);
+
+    const auto read = [group](const char* key, unsigned long def, unsigned long min, unsigned long max) {
+        return ConfigRead(group, key, def, min, max);
+    };
+    const int autoExp = int(read("AutoExposureEnable", 0, 0, 1));
+    const auto target = static_cast<unsigned short>(read("AutoExposureTarget", 120, 16, 220));
+    const auto expTime = static_cast<unsigned>(read("ExposureTime", expDef, expMin, expMax));
+    const auto gain = static_cast<unsigned short>(read("ExposureAGain", gainDef, gainMin, gainMax));
+    const int temp = int(read("WhiteBalanceTemp", 6503, 2000, 15000));
+    const int tint = int(read("WhiteBalanceTint", 1000, 200, 2500));
+    const int hue = SignedOf(read("Hue", 0, 0, kNoBound));
+    const int sat = SignedOf(read("Saturation", 128, 0, kNoBound));
+    const int bri = SignedOf(read("Brightness", 0, 0, kNoBound));
+    const int con = SignedOf(read("Contrast", 0, 0, kNoBound));
+    const int gam = SignedOf(read("Gamma", 100, 0, kNoBound));
+    const int mono = int(read("MonochromeEnable", 0, 0, 1));
+    const int hz = int(read("PowerFrequency", 2, 0, 2));
+    const int hFlip = SignedOf(read("HFlip", 0, 0, kNoBound));
+    const int vFlip = SignedOf(read("VFlip", 0, 0, kNoBound));
+    const int mode = int(read("BinSkip", 0, 0, 1));
+    const auto maxSpeed = static_cast<unsigned long>(std::max(0, sdkCall(sdk.Zizozud_get_MaxSpeed, 0, handle)));
+    const auto speed = static_cast<unsigned short>(read("FrameSpeed", maxSpeed, 0, maxSpeed));
+
+    sdkCall(sdk.Zizozud_put_AutoExpoEnable, -1, handle, autoExp);
+    sdkCall(sdk.Zizozud_put_AutoExpoTarget, -1, handle, target);
+    sdkCall(sdk.Zizozud_put_ExpoTime, -1, handle, expTime);
+    sdkCall(sdk.Zizozud_put_ExpoAGain, -1, handle, gain);
+    sdkCall(sdk.Zizozud_put_TempTint, -1, handle, temp, tint);
+    sdkCall(sdk.Zizozud_put_Hue, -1, handle, hue);
+    sdkCall(sdk.Zizozud_put_Saturation, -1, handle, sat);
+    sdkCall(sdk.Zizozud_put_Brightness, -1, handle, bri);
+    sdkCall(sdk.Zizozud_put_Contrast, -1, handle, con);
+    sdkCall(sdk.Zizozud_put_Gamma, -1, handle, gam);
+    sdkCall(sdk.Zizozud_put_Chrome, -1, handle, mono);
+    sdkCall(sdk.Zizozud_put_Speed, -1, handle, speed);
+    sdkCall(sdk.Zizozud_put_HZ, -1, handle, hz);
+    sdkCall(sdk.Zizozud_put_HFlip, -1, handle, hFlip);
+    sdkCall(sdk.Zizozud_put_VFlip, -1, handle, vFlip);
+    sdkCall(sdk.Zizozud_put_Mode, -1, handle, mode);
+}
