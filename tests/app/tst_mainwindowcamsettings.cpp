@@ -52,10 +52,7 @@ QStringList Applied(MainWindowHarness& h)
 
 QStringList Sent(MainWindowHarness& h, const char* entry)
 {
-    QStringList args;
-    for (const QString& all : h.sdk().calls(QLatin1String(entry)))
-        args << all.section(QLatin1String(", "), 1);
-    return args;
+    return h.sdk().callArgs(QLatin1String(entry));
 }
 
 const QStringList kDefaults = {

@@ -65,10 +65,7 @@ Values Merged(Values values, const Values& more)
 // The rectangle records the camera was sent, "left, top, right, bottom".
 QStringList Sent(MainWindowHarness& h, const char* entry)
 {
-    QStringList records;
-    for (const QString& args : h.sdk().calls(QLatin1String(entry)))
-        records << args.section(QLatin1String(", "), 1);
-    return records;
+    return h.sdk().callArgs(QLatin1String(entry));
 }
 
 QString LastSent(MainWindowHarness& h, const char* entry)
