@@ -64,44 +64,65 @@ void MainWindow::WriteConfig(ZizozudT* handle, const char* group)
     int hz = 0, vFlip = 0, hFlip = 0, mono = 0, mode = 0;
     unsigned short target = 0, gain = 0, speed = 0;
     unsigned expTime = 0;
-    sdkCall(sdk.Zizozud_get_AutoExpoEnable, -1, handle, &autoExp);
-    sdkCall(sdk.Zizozud_get_AutoExpoTarget, -1, handle, &target);
-    sdkCall(sdk.Zizozud_get_ExpoTime, -1, handle, &expTime);
-    sdkCall(sdk.Zizozud_get_ExpoAGain, -1, handle, &gain);
-    sdkCall(sdk.Zizozud_get_TempTint, -1, handle, &temp, &tint);
-    sdkCall(sdk.Zizozud_get_Hue, -1, handle, &hue);
-    sdkCall(sdk.Zizozud_get_Saturation, -1, handle, &sat);
-    sdkCall(sdk.Zizozud_get_Brightness, -1, handle, &bri);
-    sdkCall(sdk.Zizozud_get_Contrast, -1, handle, &con);
-    sdkCall(sdk.Zizozud_get_Gamma, -1, handle, &gam);
-    sdkCall(sdk.Zizozud_get_Speed, -1, handle, &speed);
-    sdkCall(sdk.Zizozud_get_HZ, -1, handle, &hz);
-    sdkCall(sdk.Zizozud_get_VFlip, -1, handle, &vFlip);
-    sdkCall(sdk.Zizozud_get_HFlip, -1, handle, &hFlip);
-    sdkCall(sdk.Zizozud_get_Chrome, -1, handle, &mono);
-    sdkCall(sdk.Zizozud_get_Mode, -1, handle, &mode);
+    const bool autoExpRead = sdkCall(sdk.Zizozud_get_AutoExpoEnable, -1, handle, &autoExp) == 0;
+    const bool targetRead = sdkCall(sdk.Zizozud_get_AutoExpoTarget, -1, handle, &target) == 0;
+    const bool expTimeRead = sdkCall(sdk.Zizozud_get_ExpoTime, -1, handle, &expTime) == 0;
+    const bool gainRead = sdkCall(sdk.Zizozud_get_ExpoAGain, -1, handle, &gain) == 0;
+    const bool tempTintRead = sdkCall(sdk.Zizozud_get_TempTint, -1, handle, &temp, &tint) == 0;
+    const bool hueRead = sdkCall(sdk.Zizozud_get_Hue, -1, handle, &hue) == 0;
+    const bool satRead = sdkCall(sdk.Zizozud_get_Saturation, -1, handle, &sat) == 0;
+    const bool briRead = sdkCall(sdk.Zizozud_get_Brightness, -1, handle, &bri) == 0;
+    const bool conRead = sdkCall(sdk.Zizozud_get_Contrast, -1, handle, &con) == 0;
+    const bool gamRead = sdkCall(sdk.Zizozud_get_Gamma, -1, handle, &gam) == 0;
+    const bool speedRead = sdkCall(sdk.Zizozud_get_Speed, -1, handle, &speed) == 0;
+    const bool hzRead = sdkCall(sdk.Zizozud_get_HZ, -1, handle, &hz) == 0;
+    const bool vFlipRead = sdkCall(sdk.Zizozud_get_VFlip, -1, handle, &vFlip) == 0;
+    const bool hFlipRead = sdkCall(sdk.Zizozud_get_HFlip, -1, handle, &hFlip) == 0;
+    const bool monoRead = sdkCall(sdk.Zizozud_get_Chrome, -1, handle, &mono) == 0;
+    const bool modeRead = sdkCall(sdk.Zizozud_get_Mode, -1, handle, &mode) == 0;
 
+    // A value the camera did not give (it was pulled out, say) keeps what
+    // was stored before; a zero in its place would come back at the next
+    // opening as a grey, slow, flickering picture.
     const struct {
         const char* key;
+        bool read;
         unsigned long value;
     } values[] = {
-        {"AutoExposureEnable", Stored(autoExp)}, {"AutoExposureTarget", Stored(unsigned(target))},
-        {"ExposureTime", Stored(expTime)},       {"ExposureAGain", Stored(unsigned(gain))},
-        {"WhiteBalanceTemp", Stored(temp)},      {"WhiteBalanceTint", Stored(tint)},
-        {"Hue", Stored(hue)},                    {"Saturation", Stored(sat)},
-        {"Brightness", Stored(bri)},             {"Contrast", Stored(con)},
-        {"Gamma", Stored(gam)},                  {"MonochromeEnable", Stored(mono)},
-        {"FrameSpeed", Stored(unsigned(speed))}, {"PowerFrequency", Stored(hz)},
-        {"VFlip", Stored(vFlip)},                {"HFlip", Stored(hFlip)},
-        {"BinSkip", Stored(mode)},
+        {"AutoExposureEnable", autoExpRead, Stored(autoExp)},
+        {"AutoExposureTarget", targetRead, Stored(unsigned(target))},
+        {"ExposureTime", expTimeRead, Stored(expTime)},
+        {"ExposureAGain", gainRead, Stored(unsigned(gain))},
+        {"WhiteBalanceTemp", tempTintRead, Stored(temp)},
+        {"WhiteBalanceTint", tempTintRead, Stored(tint)},
+        {"Hue", hueRead, Stored(hue)},
+        {"Saturation", satRead, Stored(sat)},
+        {"Brightness", briRead, Stored(bri)},
+        {"Contrast", conRead, Stored(con)},
+        {"Gamma", gamRead, Stored(gam)},
+        {"MonochromeEnable", monoRead, Stored(mono)},
+        {"FrameSpeed", speedRead, Stored(unsigned(speed))},
+        {"PowerFrequency", hzRead, Stored(hz)},
+        {"VFlip", vFlipRead, Stored(vFlip)},
+        {"HFlip", hFlipRead, Stored(hFlip)},
+        {"BinSkip", modeRead, Stored(mode)},
     };
-    for (const auto& v : values)
-        ConfigWrite(group, v.key, v.value);
+    for (const auto& v : values) {
+        if (v.read)
+            ConfigWrite(group, v.key, v.value);
+    }
 
-    m_expRect = ReadAuxRect(handle, sdk.Zizozud_get_AEAuxRect);
-    m_wbRect = ReadAuxRect(handle, sdk.Zizozud_get_AWBAuxRect);
-    WriteRect(group, kWBRectKeys, m_wbRect);
-    WriteRect(group, kExpRectKeys, m_expRect);
+    ZizozudRect exp{0, 0, 0, 0}, wb{0, 0, 0, 0};
+    const bool expRead = sdkCall(sdk.Zizozud_get_AEAuxRect, -1, handle, &exp) == 0;
+    const bool wbRead = sdkCall(sdk.Zizozud_get_AWBAuxRect, -1, handle, &wb) == 0;
+    if (expRead)
+        m_expRect = RectOfRecord(exp);
+    if (wbRead) {
+        m_wbRect = RectOfRecord(wb);
+        WriteRect(group, kWBRectKeys, m_wbRect);
+    }
+    if (expRead)
+        WriteRect(group, kExpRectKeys, m_expRect);
     ConfigWrite(group, kKeyPreview, Stored(m_previewIndex));
 }
 

@@ -97,6 +97,7 @@ private slots:
     void everyKeySurvivesCloseRestartAndReopen();
     void camerasOfOneNameShareAGroup();
     void failedStartKeepsTheStoredValues();
+    void removedCameraKeepsTheStoredValues();
 };
 
 void TestMainWindowCamSettings::firstOpeningTakesTheDefaults()
@@ -246,6 +247,25 @@ void TestMainWindowCamSettings::failedStartKeepsTheStoredValues()
     store.beginGroup(QStringLiteral("Zed"));
     QCOMPARE(store.childKeys(), QStringList{"Hue"});
     QCOMPARE(store.value(QStringLiteral("Hue")).toULongLong(), quint64(qint64(-20)));
+}
+
+void TestMainWindowCamSettings::removedCameraKeepsTheStoredValues()
+{
+    MainWindowHarness h;
+    QVERIFY2(h.isValid(), qPrintable(h.errorString()));
+    const Values values{{"Saturation", 90},  {"Hue", -20},         {"FrameSpeed", 1},
+                        {"ExpRectLeft", 300}, {"ExpRectTop", 150}, {"ExpRectRight", 700},
+                        {"ExpRectBottom", 450}, {"PreviewResolution", 2}};
+    Store(values);
+    QVERIFY(h.configure(Scenario()));
+    QVERIFY(Open(h));
+    QVERIFY(h.sdk().plug(Z, 0, false));
+    QTRY_VERIFY(!h.sdk().isOpen(Z, 0));
+    QCOMPARE(h.script().boxes.size(), 1);
+    QSettings store;
+    store.beginGroup(QStringLiteral("Zed"));
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        QVERIFY2(store.value(it.key()).toULongLong() == quint64(it.value()), qPrintable(it.key()));
 }
 
 QTEST_MAIN(TestMainWindowCamSettings)

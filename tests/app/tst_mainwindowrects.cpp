@@ -125,6 +125,7 @@ private slots:
     void visibility();
     void placeAndSizeKeptOverCycles();
     void dragAtZoomReachesTheCameraInFramePixels();
+    void reusedTabSendsOnce();
 };
 
 void TestMainWindowRects::flipConversion_data()
@@ -282,6 +283,24 @@ void TestMainWindowRects::dragAtZoomReachesTheCameraInFramePixels()
     DragOnView(view, from, from + QPoint(20, 15));
     QCOMPARE(item->GetExpAuxRect(), QRect(QPoint(140, 80), QPoint(339, 179)));
     QCOMPARE(LastSent(h, "Zizozud_put_AEAuxRect"), QStringLiteral("941, 80, 1141, 180"));
+}
+
+void TestMainWindowRects::reusedTabSendsOnce()
+{
+    MainWindowHarness h;
+    QVERIFY2(h.isValid(), qPrintable(h.errorString()));
+    Store("Zed", kPreview1280);
+    QVERIFY(OpenZed(h));
+    // Pulled out and back in: the opening finds the tab still there.
+    QVERIFY(h.sdk().plug(Z, 0, false));
+    QTRY_VERIFY(!h.sdk().isOpen(Z, 0));
+    QVERIFY(h.sdk().plug(Z, 0, true));
+    emit h.window()->eventHotPlug();
+    QVERIFY(OpenZed(h, false));
+    QCOMPARE(h.tabs()->count(), 1);
+    h.sdk().clearCallLog();
+    ClickInside(h.view(0), FrameItemOf(h.view(0))->GetExpAuxRect());
+    QCOMPARE(Sent(h, "Zizozud_put_AEAuxRect").size(), 1);
 }
 
 QTEST_MAIN(TestMainWindowRects)
