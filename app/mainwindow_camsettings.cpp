@@ -134,6 +134,11 @@ void MainWindow::ReadConfig(const char* group, const UsbCameraModel* model)
     // the camera: it names no resolution there.
     const unsigned long count = model ? std::min<unsigned long>(model->previewCount, ZIZOZUD_MAX_RESOLUTIONS) : 0;
     m_previewIndex = int(ConfigRead(group, kKeyPreview, 0, 0, count > 0 ? count - 1 : 0));
+    // The still index left by the camera before must name a still size of
+    // this one; without still sizes the camera takes stills at the preview size.
+    const unsigned stills = model ? std::min<unsigned>(model->stillCount, unsigned(count)) : 0;
+    if (unsigned(m_stillIndex) >= stills && m_stillIndex != m_previewIndex)
+        m_stillIndex = stills > 0 ? 0 : m_previewIndex;
 }
 
 void MainWindow::ReadConfig(ZizozudT* handle, const char* group)

@@ -2,11 +2,13 @@
 // applied when it opens again, through restarts, clamped on the way in.
 #include "mainwindow.h"
 #include "mainwindowharness.h"
+#include "maintabwidget.h"
 #include "panelprobe.h"
 #include "rycapturepanel.h"
 #include "rycolorpanel.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QSlider>
 #include <QtTest>
@@ -94,6 +96,7 @@ private slots:
     void storedValuesAreClamped_data();
     void storedValuesAreClamped();
     void previewIndexBeyondTheModelIsClamped();
+    void cameraWithoutStillSizesSnapsAtTheRestoredPreview();
     void everyKeySurvivesCloseRestartAndReopen();
     void camerasOfOneNameShareAGroup();
     void failedStartKeepsTheStoredValues();
@@ -161,6 +164,23 @@ void TestMainWindowCamSettings::previewIndexBeyondTheModelIsClamped()
     QCOMPARE(Sent(h, "Zizozud_put_eSize"), QStringList{"3"});
     auto* preview = h.window()->findChildren<RyCapturePanel*>().first()->findChild<QComboBox*>();
     QCOMPARE(preview->currentText(), QStringLiteral("640 x 480"));
+}
+
+void TestMainWindowCamSettings::cameraWithoutStillSizesSnapsAtTheRestoredPreview()
+{
+    MainWindowHarness h;
+    QVERIFY2(h.isValid(), qPrintable(h.errorString()));
+    Store({{"PreviewResolution", 2}});
+    QVERIFY(h.configure(QStringLiteral(R"({"zizozud": [{"name": "Zed", "id": "zed-1", "model": "Z-HD"}]})")));
+    QVERIFY(Open(h));
+    QVERIFY(h.stepFrames(Z, 0));
+    h.snapButton()->click();
+    QCOMPARE(Sent(h, "Zizozud_Snap"), QStringList{"2"});
+    QVERIFY(QTest::qWaitFor([&] {
+        h.stepFrames(Z, 0);
+        return h.tabs()->count() == 2;
+    }));
+    QCOMPARE(h.shownImage(1).size(), QSize(640, 480));
 }
 
 void TestMainWindowCamSettings::everyKeySurvivesCloseRestartAndReopen()
