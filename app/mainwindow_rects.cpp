@@ -102,7 +102,8 @@ void MainWindow::ReCalAuxRect()
     ZizozudT* const h = m_zizozud;
     if (!h)
         return;
-    VideoView* view = qobject_cast<VideoView*>(m_tabWidget->widget(0));
+    // The camera's own live tab: an image opened before it holds the first place.
+    VideoView* view = FindVideoTab(VideoTitle());
     const bool hflip = m_flipPanel->IsHFlipChecked();
     const bool vflip = m_flipPanel->IsVFlipChecked();
     int width = 0, height = 0;

@@ -126,6 +126,7 @@ private slots:
     void placeAndSizeKeptOverCycles();
     void dragAtZoomReachesTheCameraInFramePixels();
     void reusedTabSendsOnce();
+    void flipMovesTheRectanglesOfTheOpenCamerasTab();
 };
 
 void TestMainWindowRects::flipConversion_data()
@@ -301,6 +302,31 @@ void TestMainWindowRects::reusedTabSendsOnce()
     h.sdk().clearCallLog();
     ClickInside(h.view(0), FrameItemOf(h.view(0))->GetExpAuxRect());
     QCOMPARE(Sent(h, "Zizozud_put_AEAuxRect").size(), 1);
+}
+
+void TestMainWindowRects::flipMovesTheRectanglesOfTheOpenCamerasTab()
+{
+    MainWindowHarness h;
+    QVERIFY2(h.isValid(), qPrintable(h.errorString()));
+    Store("Zod", Merged(kPreview1280, RectValues("ExpRect", 100, 50, 300, 150)));
+    QVERIFY(h.configure(QStringLiteral(R"({"zizozud": [{"name": "Zed", "id": "zed-1", "model": "Z-HD"},
+                                                       {"name": "Zod", "id": "zod-1", "model": "Z-HD"}]})")));
+    // A camera pulled out leaves its tab in the first place.
+    QVERIFY(OpenZed(h, false));
+    QVERIFY(h.sdk().plug(Z, 0, false));
+    QTRY_VERIFY(!h.sdk().isOpen(Z, 0));
+    QVERIFY(h.clickCamera(QStringLiteral("Zod")));
+    QVERIFY(h.sdk().isStreaming(Z, 1));
+    QVERIFY(h.stepFrames(Z, 1));
+    VideoView* live = h.view(1);
+    QVERIFY(live && live->IsVideo());
+    const QRect stale = FrameItemOf(h.view(0))->GetExpAuxRect();
+
+    FlipBox(h.window(), "horiz")->click();
+    QCOMPARE(FrameItemOf(live)->GetExpAuxRect(), QRect(QPoint(981, 50), QPoint(1180, 149)));
+    QCOMPARE(FrameItemOf(h.view(0))->GetExpAuxRect(), stale);
+    ClickInside(live, FrameItemOf(live)->GetExpAuxRect());
+    QCOMPARE(LastSent(h, "Zizozud_put_AEAuxRect"), QStringLiteral("100, 50, 300, 150"));
 }
 
 QTEST_MAIN(TestMainWindowRects)
