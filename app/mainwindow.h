@@ -289,6 +289,11 @@ private:
     struct OpenCamera {
         QString name;
         QByteArray id;
+        // The display name's bytes, the camera's settings group.
+        QByteArray group;
+        // Closing stores the camera's values only once the stored ones were
+        // applied; an opening that failed before must not overwrite them.
+        bool settingsApplied = false;
         UsbCameraModel model;
         KestnamRecord kestnam;
     };
@@ -332,9 +337,6 @@ private:
     unsigned SliderExp2Real(int pos) const;
     // The open Kestnam camera's caps, all zero when they cannot be read.
     KestnamCaps ReadKestnamCaps() const;
-    // Later pieces: the per-camera settings and the auxiliary rectangles.
-    void ReadConfig(ZizozudT* handle, const QString& name);
-    void ReCalAuxRect();
 
     // Resolution changes and histogram feed
     // Offers the still sizes that go with the camera's live size and
@@ -346,6 +348,26 @@ private:
     static void HistogramCallback(const float* grey, const float* blue, const float* green,
                                   const float* red, void* ctx);
     void ShowHistogram(const float (*hist)[256]);
+
+    // Auxiliary rectangles
+    // x becomes width - x (y likewise) under a flip, its own inverse.
+    static QRect MirrorRect(const QRect& rect, bool hflip, bool vflip, int width, int height);
+    static QRect RectOfRecord(const ZizozudRect& record);
+    static ZizozudRect RecordOfRect(const QRect& rect);
+    static QRect ReadAuxRect(ZizozudT* handle, Zizozud_get_AuxRect_t get);
+    // A rectangle in the open camera's coordinates as the live frame shows it.
+    QRect FrameRectOfCamera(const QRect& rect) const;
+    void InitAuxRect(VideoView* view);
+    void PutAuxRect(Zizozud_put_AuxRect_t put, const QRect& rect);
+    // Shows both rectangles where the camera's flips now put them.
+    void ReCalAuxRect();
+
+    // Per-camera settings, in a group named after the camera's display name
+    void WriteConfig(ZizozudT* handle, const char* group);
+    // The stored rectangles and preview index, before the camera opens.
+    void ReadConfig(const char* group, const UsbCameraModel* model);
+    // Every other stored value, applied to the camera just opened.
+    void ReadConfig(ZizozudT* handle, const char* group);
 
     // Dark-field workflow
     static void DfcCaptureCallback(void* context, int a, int b, void* data);

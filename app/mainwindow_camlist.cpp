@@ -90,7 +90,9 @@ void MainWindow::OnCamClicked(RYCamList list)
     }
     ChoosePanels(list.type);
     if (list.type == CAMTYPE_USB) {
-        FillResolutions(m_zizozudRecords[m_zizozudIndex].model);
+        const UsbCameraRecord& record = m_zizozudRecords[m_zizozudIndex];
+        ReadConfig(SdkField(record.displayName, sizeof record.displayName).constData(), record.model);
+        FillResolutions(record.model);
     } else if (list.type == CAMTYPE_KESTNAM) {
         m_activeCapturePanel->EnableUI(1, false);
     }

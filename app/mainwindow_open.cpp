@@ -38,6 +38,7 @@ bool MainWindow::OpenZizozud()
     m_openCamera = OpenCamera{};
     m_openCamera.name = QString::fromUtf8(SdkField(record.displayName, sizeof record.displayName));
     m_openCamera.id = SdkField(record.id, sizeof record.id);
+    m_openCamera.group = SdkField(record.displayName, sizeof record.displayName);
     if (record.model)
         m_openCamera.model = *record.model;
     // The name lives in the library; the counts are bounded by the record.
@@ -66,6 +67,7 @@ bool MainWindow::OpenZizozud()
         return false;
     ReSetParamRange(CAMTYPE_USB);
     ShowLiveTab();
+    InitAuxRect(m_liveView);
     return true;
 }
 
@@ -197,6 +199,9 @@ void MainWindow::CloseDevice()
         disconnect(this, &MainWindow::sendBmpToDisplay, m_liveView, &VideoView::OnReceiveImage);
     m_liveView = nullptr;
     if (m_zizozud) {
+        // The copy taken at opening: the list may have been rebuilt since.
+        if (m_openCamera.settingsApplied)
+            WriteConfig(m_zizozud, m_openCamera.group.constData());
         sdkCall(m_loader->Zizozud_Close, m_zizozud);
         m_zizozud = nullptr;
     }

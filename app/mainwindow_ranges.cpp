@@ -173,7 +173,8 @@ void MainWindow::InitZizozudControlState()
     if (!h)
         return;
     const RYLibLoader& sdk = *m_loader;
-    ReadConfig(h, m_openCamera.name);
+    ReadConfig(h, m_openCamera.group.constData());
+    m_openCamera.settingsApplied = true;
 
     int autoExp = 0;
     sdkCall(sdk.Zizozud_get_AutoExpoEnable, -1, h, &autoExp);
@@ -246,15 +247,14 @@ void MainWindow::InitZizozudControlState()
     m_bitdepthPanel->SetBitdepthMode(maxBits, depth, true);
 
     // A rectangle restored from the settings wins over the camera's own.
-    const auto readRect = [h](Zizozud_get_AuxRect_t get, QRect& rect) {
-        if (rect.width() != 0)
-            return;
-        ZizozudRect r{0, 0, 0, 0};
-        sdkCall(get, -1, h, &r);
-        rect = QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
-    };
-    readRect(sdk.Zizozud_get_AEAuxRect, m_expRect);
-    readRect(sdk.Zizozud_get_AWBAuxRect, m_wbRect);
+    // Both are in the camera's coordinates; the view and the sending take
+    // the frame's, so a flipped camera gets back the very rectangle it had.
+    if (m_expRect.width() == 0)
+        m_expRect = ReadAuxRect(h, sdk.Zizozud_get_AEAuxRect);
+    if (m_wbRect.width() == 0)
+        m_wbRect = ReadAuxRect(h, sdk.Zizozud_get_AWBAuxRect);
+    m_expRect = FrameRectOfCamera(m_expRect);
+    m_wbRect = FrameRectOfCamera(m_wbRect);
     OnWBAuxRectChanged(m_wbRect);
     OnExpAuxRectChanged(m_expRect);
 
@@ -342,13 +342,3 @@ void MainWindow::InitKestnamControlState()
     m_framePanel->EnableFrameSpeed(false);
     m_histPanel->EnableHist(false);
 }
-
-// The per-camera settings, the auxiliary rectangles and the histogram feed
-// fill these in; the steps that call them already keep their order.
-void MainWindow::ReadConfig(ZizozudT*, const QString&) {}
-
-void MainWindow::ReCalAuxRect() {}
-
-void MainWindow::OnWBAuxRectChanged(const QRect&) {}
-
-void MainWindow::OnExpAuxRectChanged(const QRect&) {}

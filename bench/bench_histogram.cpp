@@ -26,7 +26,7 @@
 
 namespace {
 
-const char* const kModel = "Z-Large";
+const char* const kModel = "Z-Large30";
 const int kSeconds = 10;
 
 QApplication* Application()

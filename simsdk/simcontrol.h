@@ -64,6 +64,7 @@ int SimZ_SetFault(int camera, const char* fault, int value);
 // Lens cap on (1) or off (0): near-black frames with the hot pixels.
 int SimZ_SetLensCap(int camera, int on);
 // Copies the call log ("entry(args) = result" lines) NUL-terminated into buffer; returns its full length.
+// The rectangle of Zizozud_put_AEAuxRect and _AWBAuxRect is written as "left, top, right, bottom".
 int SimZ_CallLog(char* buffer, int size);
 // Empties the call log.
 void SimZ_ClearCallLog(void);

@@ -22,6 +22,12 @@ std::string handle(const ZizozudT* h)
     return SimLibrary::handleText(lib().camera(h), h);
 }
 
+// A rectangle handed in is logged by its values, so tests see what reached the camera.
+std::string rectText(const ZizozudRect* rect)
+{
+    return rect ? SimArgs::text(rect->left, rect->top, rect->right, rect->bottom) : SimArgs::text(rect);
+}
+
 int onCamera(const char* entry, const ZizozudT* h, const std::string& args,
              const std::function<int(ZizozudCamera&)>& body)
 {
@@ -288,7 +294,7 @@ SIM_EXPORT int Zizozud_get_MaxBitDepth(ZizozudT* h)
 
 SIM_EXPORT int Zizozud_put_AWBAuxRect(ZizozudT* h, const ZizozudRect* rect)
 {
-    return onCamera("Zizozud_put_AWBAuxRect", h, SimArgs::text(rect), [&](ZizozudCamera& c) { return c.putRect(false, rect); });
+    return onCamera("Zizozud_put_AWBAuxRect", h, rectText(rect), [&](ZizozudCamera& c) { return c.putRect(false, rect); });
 }
 
 SIM_EXPORT int Zizozud_get_AWBAuxRect(ZizozudT* h, ZizozudRect* rect)
@@ -298,7 +304,7 @@ SIM_EXPORT int Zizozud_get_AWBAuxRect(ZizozudT* h, ZizozudRect* rect)
 
 SIM_EXPORT int Zizozud_put_AEAuxRect(ZizozudT* h, const ZizozudRect* rect)
 {
-    return onCamera("Zizozud_put_AEAuxRect", h, SimArgs::text(rect), [&](ZizozudCamera& c) { return c.putRect(true, rect); });
+    return onCamera("Zizozud_put_AEAuxRect", h, rectText(rect), [&](ZizozudCamera& c) { return c.putRect(true, rect); });
 }
 
 SIM_EXPORT int Zizozud_get_AEAuxRect(ZizozudT* h, ZizozudRect* rect)

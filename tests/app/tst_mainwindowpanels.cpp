@@ -456,12 +456,14 @@ void TestMainWindowPanels::failingGettersLeaveTheirPresets_data()
     QTest::newRow("saturation") << "Z" << "Zizozud_get_Saturation" << 1 << "color:saturation" << "0..255 @0 on 0";
     QTest::newRow("mains frequency") << "Z" << "Zizozud_get_HZ" << 1 << "power:checked" << "0 on";
     QTest::newRow("target") << "Z" << "Zizozud_get_AutoExpoTarget" << 1 << "exp:target" << "16..220 @16 off 16";
-    // An empty range leaves the slider at its start, untouched.
-    QTest::newRow("exposure range") << "Z" << "Zizozud_get_ExpTimeRange" << 1 << "exp:exposuretime"
+    // An empty range leaves the slider at its start, untouched. The stored
+    // settings read the range before the panel does.
+    QTest::newRow("exposure range") << "Z" << "Zizozud_get_ExpTimeRange" << 2 << "exp:exposuretime"
                                     << "0..1000 @0 on 10ms";
     QTest::newRow("frame speed") << "Z" << "Zizozud_get_Speed" << 1 << "speed:slider" << "0..3 @0 on";
     // A failing maximum is an error code, not a range: the panel keeps its own.
-    QTest::newRow("most frame speed") << "Z" << "Zizozud_get_MaxSpeed" << 1 << "speed:slider" << "0..3 @3 on";
+    // The stored settings read the maximum first, and clamp the level to it.
+    QTest::newRow("most frame speed") << "Z" << "Zizozud_get_MaxSpeed" << 2 << "speed:slider" << "0..3 @0 on";
     QTest::newRow("Kestnam caps") << "KX" << "Kestnam_get_Inst" << 2 << "exp:exposuretime" << "0..1000 @0 on 10ms";
     // The first read is the gain's, whose slider starts outside the camera's range.
     QTest::newRow("Kestnam target") << "KX" << "Kestnam_get_Para" << 2 << "exp:target" << "16..235 @16 off 16";

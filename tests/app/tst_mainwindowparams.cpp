@@ -15,10 +15,10 @@
 #include "rywbpanel.h"
 #include "videoitem.h"
 #include "videoview.h"
+#include "viewmouse.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QGraphicsView>
 #include <QLabel>
 #include <QMetaMethod>
 #include <QRadioButton>
@@ -157,15 +157,6 @@ QStringList ControlStates(MainWindow* window)
             states << QString::number(button->isChecked());
     }
     return states;
-}
-
-VideoItem* ItemOf(VideoView* view)
-{
-    for (QGraphicsItem* item : view->findChild<QGraphicsView*>()->scene()->items()) {
-        if (auto* videoItem = dynamic_cast<VideoItem*>(item))
-            return videoItem;
-    }
-    return nullptr;
 }
 
 double Mean(const QImage& image, int channel)
@@ -400,7 +391,7 @@ void TestMainWindowParams::autoExposureSwitchesTheSliders()
     QWidget* panel = Shown(h.window(), QStringLiteral("exp"));
     auto* box = qobject_cast<QCheckBox*>(PanelButton(panel, "autoexposure"));
     QVERIFY(box);
-    VideoItem* item = ItemOf(h.view(0));
+    VideoItem* item = FrameItemOf(h.view(0));
     const bool hiddenAtStart = item->isExpRectHidden();
 
     for (bool on : {true, false}) {

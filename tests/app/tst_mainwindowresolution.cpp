@@ -220,7 +220,7 @@ private slots:
     void eachFailingStepShowsOneMessage();
     void liveViewIsResizedWhileAnImageTabIsInFront();
     void lateFrameOfTheOldSizeIsDropped();
-    void liveSizeBeyondTheCamerasListIsClamped();
+    void liveSizeOfTheLastCameraDoesNotCarryOver();
     void histogramShowsTheCamerasArrays_data();
     void histogramShowsTheCamerasArrays();
     void collapsedHistogramGetsNoSets();
@@ -399,7 +399,7 @@ void TestMainWindowResolution::lateFrameOfTheOldSizeIsDropped()
     QVERIFY(SimSdkControl::hasMarker(h.shownImage(0).constBits(), true, false));
 }
 
-void TestMainWindowResolution::liveSizeBeyondTheCamerasListIsClamped()
+void TestMainWindowResolution::liveSizeOfTheLastCameraDoesNotCarryOver()
 {
     MainWindowHarness h;
     QVERIFY(Open(h, "Z-Multi"));
@@ -408,12 +408,12 @@ void TestMainWindowResolution::liveSizeBeyondTheCamerasListIsClamped()
     QVERIFY(!h.sdk().isOpen(Z, 0));
     h.sdk().clearCallLog();
 
-    // The other camera has three live sizes, not four.
+    // The other camera opens at its own stored live size, which it never had changed.
     QVERIFY(OpenLine(h, "Hd", 1));
-    QCOMPARE(h.sdk().calls("Zizozud_put_eSize").value(0).section(", ", 1), QStringLiteral("2"));
-    QCOMPARE(h.shownImage(0).size(), QSize(640, 480));
-    QCOMPARE(h.previewBox()->currentIndex(), 2);
-    QCOMPARE(h.snapBox()->currentIndex(), 2);
+    QCOMPARE(h.sdk().calls("Zizozud_put_eSize").value(0).section(", ", 1), QStringLiteral("0"));
+    QCOMPARE(h.shownImage(0).size(), QSize(1920, 1080));
+    QCOMPARE(h.previewBox()->currentIndex(), 0);
+    QCOMPARE(h.snapBox()->currentIndex(), 0);
 }
 
 void TestMainWindowResolution::histogramShowsTheCamerasArrays_data()

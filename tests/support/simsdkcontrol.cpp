@@ -175,6 +175,14 @@ QStringList SimSdkControl::calls(const QString& entry) const
     return out;
 }
 
+QStringList SimSdkControl::callArgs(const QString& entry) const
+{
+    QStringList out;
+    for (const QString& args : calls(entry))
+        out << args.section(QLatin1String(", "), 1);
+    return out;
+}
+
 void SimSdkControl::clearCallLog()
 {
     for (const auto& api : m_api)

@@ -57,6 +57,8 @@ public:
     QVector<Call> callLog(Library lib) const;
     // The argument texts of every logged call of entry, oldest first.
     QStringList calls(const QString& entry) const;
+    // The same without the camera handle that leads them.
+    QStringList callArgs(const QString& entry) const;
     void clearCallLog();
 
     // Marks of a pulled frame (24-bit, rows padded to four bytes).

@@ -1,0 +1,136 @@
+#include "mainwindow.h"
+
+#include "maintabwidget.h"
+#include "ryexppanel.h"
+#include "ryflippanel.h"
+#include "ryhistpanel.h"
+#include "rylibloader.h"
+#include "rywbpanel.h"
+#include "videoview.h"
+
+QRect MainWindow::MirrorRect(const QRect& rect, bool hflip, bool vflip, int width, int height)
+{
+    QRect mirrored = rect;
+    if (hflip) {
+        mirrored.setLeft(width - rect.right());
+        mirrored.setRight(width - rect.left());
+    }
+    if (vflip) {
+        mirrored.setTop(height - rect.bottom());
+        mirrored.setBottom(height - rect.top());
+    }
+    return mirrored;
+}
+
+// Right and bottom of a record lie one past the last pixel, in both
+// directions, so a rectangle keeps its size however often it goes to the
+// camera and back.
+QRect MainWindow::RectOfRecord(const ZizozudRect& record)
+{
+    return QRect(QPoint(record.left, record.top), QPoint(record.right - 1, record.bottom - 1));
+}
+
+ZizozudRect MainWindow::RecordOfRect(const QRect& rect)
+{
+    return ZizozudRect{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1};
+}
+
+QRect MainWindow::ReadAuxRect(ZizozudT* handle, Zizozud_get_AuxRect_t get)
+{
+    ZizozudRect record{0, 0, 0, 0};
+    sdkCall(get, -1, handle, &record);
+    return RectOfRecord(record);
+}
+
+QRect MainWindow::FrameRectOfCamera(const QRect& rect) const
+{
+    return MirrorRect(rect, m_flipPanel->IsHFlipChecked(), m_flipPanel->IsVFlipChecked(), m_frameHeader.width,
+                      m_frameHeader.height);
+}
+
+void MainWindow::InitAuxRect(VideoView* view)
+{
+    ZizozudT* const h = m_zizozud;
+    if (!h || !view)
+        return;
+    if (m_activeExpPanel->isPanelHidden()) {
+        view->HideExpRect(true);
+    } else {
+        view->HideExpRect(false);
+        view->SetExpAuxRect(m_expRect);
+        if (!m_activeExpPanel->IsAutoExp())
+            view->HideExpRect(true);
+    }
+    if (m_activeWBPanel->isPanelHidden()) {
+        view->HideWBRect(true);
+    } else {
+        view->HideWBRect(false);
+        view->SetWBAuxRect(m_wbRect);
+    }
+    if (!m_histPanel->isPanelHidden())
+        sdkCall(m_loader->Zizozud_GetHistogram, -1, h, &MainWindow::HistogramCallback, static_cast<void*>(this));
+    // A reused tab arms again at every opening; a release must still send once.
+    connect(view, &VideoView::ExpAuxRectChanged, this, &MainWindow::OnExpAuxRectChanged, Qt::UniqueConnection);
+    connect(view, &VideoView::WBAuxRectChanged, this, &MainWindow::OnWBAuxRectChanged, Qt::UniqueConnection);
+}
+
+void MainWindow::PutAuxRect(Zizozud_put_AuxRect_t put, const QRect& rect)
+{
+    ZizozudT* const h = m_zizozud;
+    if (!h)
+        return;
+    const bool hflip = m_flipPanel->IsHFlipChecked();
+    const bool vflip = m_flipPanel->IsVFlipChecked();
+    int width = 0, height = 0;
+    sdkCall(m_loader->Zizozud_get_Size, -1, h, &width, &height);
+    const ZizozudRect record = RecordOfRect(MirrorRect(rect, hflip, vflip, width, height));
+    sdkCall(put, -1, h, &record);
+}
+
+void MainWindow::OnExpAuxRectChanged(const QRect& rect)
+{
+    PutAuxRect(m_loader->Zizozud_put_AEAuxRect, rect);
+}
+
+void MainWindow::OnWBAuxRectChanged(const QRect& rect)
+{
+    PutAuxRect(m_loader->Zizozud_put_AWBAuxRect, rect);
+}
+
+void MainWindow::ReCalAuxRect()
+{
+    ZizozudT* const h = m_zizozud;
+    if (!h)
+        return;
+    // The camera's own live tab: an image opened before it holds the first place.
+    VideoView* view = FindVideoTab(VideoTitle());
+    const bool hflip = m_flipPanel->IsHFlipChecked();
+    const bool vflip = m_flipPanel->IsVFlipChecked();
+    int width = 0, height = 0;
+    sdkCall(m_loader->Zizozud_get_Size, -1, h, &width, &height);
+    m_expRect = ReadAuxRect(h, m_loader->Zizozud_get_AEAuxRect);
+    m_wbRect = ReadAuxRect(h, m_loader->Zizozud_get_AWBAuxRect);
+
+    if (m_activeExpPanel->isPanelHidden()) {
+        if (view)
+            view->HideExpRect(true);
+    } else {
+        m_expRect = MirrorRect(m_expRect, hflip, vflip, width, height);
+        if (view && view->IsVideo()) {
+            view->HideExpRect(false);
+            view->SetExpAuxRect(m_expRect);
+            if (!m_activeExpPanel->IsAutoExp())
+                view->HideExpRect(true);
+        }
+    }
+    if (m_activeWBPanel->isPanelHidden()) {
+        if (view)
+            view->HideWBRect(true);
+    } else {
+        m_wbRect = MirrorRect(m_wbRect, hflip, vflip, width, height);
+        if (view && view->IsVideo()) {
+            view->HideWBRect(false);
+            view->SetWBAuxRect(m_wbRect);
+        }
+    }
+}

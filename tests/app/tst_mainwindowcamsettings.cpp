@@ -1,0 +1,292 @@
+// Per-camera settings of Zizozud cameras: stored when the camera closes,
+// applied when it opens again, through restarts, clamped on the way in.
+#include "mainwindow.h"
+#include "mainwindowharness.h"
+#include "maintabwidget.h"
+#include "panelprobe.h"
+#include "rycapturepanel.h"
+#include "rycolorpanel.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QSlider>
+#include <QtTest>
+
+namespace {
+
+const SimSdkControl::Library Z = SimSdkControl::Zizozud;
+
+QString Scenario(int cameras = 1)
+{
+    QStringList list;
+    for (int i = 1; i <= cameras; ++i)
+        list << QStringLiteral(R"({"name": "Zed", "id": "zed-%1", "model": "Z-Multi",
+                                   "exposure": {"min": 100, "max": 1000100, "def": 10000}})")
+                    .arg(i);
+    return QStringLiteral(R"({"zizozud": [%1]})").arg(list.join(QLatin1String(", ")));
+}
+
+using Values = QMap<QString, qint64>;
+
+void Store(const Values& values)
+{
+    QSettings store;
+    store.beginGroup(QStringLiteral("Zed"));
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        store.setValue(it.key(), quint64(it.value()));
+}
+
+// The puts with which the opening applies the stored values, "entry(args)"
+// without the handle: the sixteen that follow the frame-speed query.
+QStringList Applied(MainWindowHarness& h)
+{
+    QStringList applied;
+    bool started = false;
+    for (const SimSdkControl::Call& call : h.sdk().callLog(Z)) {
+        if (call.entry == QLatin1String("Zizozud_get_MaxSpeed"))
+            started = true;
+        else if (started && call.entry.contains(QLatin1String("_put_")) && applied.size() < 16)
+            applied << call.entry + QLatin1Char('(') + call.args.section(QLatin1String(", "), 1) + QLatin1Char(')');
+    }
+    return applied;
+}
+
+QStringList Sent(MainWindowHarness& h, const char* entry)
+{
+    return h.sdk().callArgs(QLatin1String(entry));
+}
+
+const QStringList kDefaults = {
+    "Zizozud_put_AutoExpoEnable(0)", "Zizozud_put_AutoExpoTarget(120)", "Zizozud_put_ExpoTime(10000)",
+    "Zizozud_put_ExpoAGain(100)",    "Zizozud_put_TempTint(6503, 1000)", "Zizozud_put_Hue(0)",
+    "Zizozud_put_Saturation(128)",   "Zizozud_put_Brightness(0)",        "Zizozud_put_Contrast(0)",
+    "Zizozud_put_Gamma(100)",        "Zizozud_put_Chrome(0)",            "Zizozud_put_Speed(3)",
+    "Zizozud_put_HZ(2)",             "Zizozud_put_HFlip(0)",             "Zizozud_put_VFlip(0)",
+    "Zizozud_put_Mode(0)",
+};
+
+bool Open(MainWindowHarness& h, int line = 0)
+{
+    if (!h.window())
+        h.createWindow();
+    if (!QTest::qWaitFor([&] { return h.cameraLines().size() > line; }))
+        return false;
+    h.clickLine(line);
+    return h.sdk().isStreaming(Z, line);
+}
+
+QSlider* HueSlider(MainWindow* window)
+{
+    for (RyColorPanel* panel : window->findChildren<RyColorPanel*>()) {
+        if (!panel->isHidden())
+            return PanelSlider(panel, "hue");
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+class TestMainWindowCamSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstOpeningTakesTheDefaults();
+    void storedValuesAreClamped_data();
+    void storedValuesAreClamped();
+    void previewIndexBeyondTheModelIsClamped();
+    void cameraWithoutStillSizesSnapsAtTheRestoredPreview();
+    void everyKeySurvivesCloseRestartAndReopen();
+    void camerasOfOneNameShareAGroup();
+    void failedStartKeepsTheStoredValues();
+    void removedCameraKeepsTheStoredValues();
+};
+
+void TestMainWindowCamSettings::firstOpeningTakesTheDefaults()
+{
+    MainWindowHarness h;
+    QVERIFY2(h.isValid(), qPrintable(h.errorString()));
+    QVERIFY(h.configure(Scenario()));
+    QVERIFY(Open(h));
+    QCOMPARE(Applied(h), kDefaults);
+    QCOMPARE(Sent(h, "Zizozud_put_eSize"), QStringList{"0"});
+    // The camera's own rectangles, the centre half of 2048 x 1536, go back to it.
+    QCOMPARE(Sent(h, "Zizozud_put_AEAuxRect"), QStringList{"512, 384, 1536, 1152"});
+    QCOMPARE(Sent(h, "Zizozud_put_AWBAuxRect"), QStringList{"512, 384, 1536, 1152"});
+}
+
+void TestMainWindowCamSettings::storedValuesAreClamped_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<qint64>("stored");
+    QTest::addColumn<QString>("applied");
+
+    QTest::newRow("target below") << "AutoExposureTarget" << qint64(10) << "Zizozud_put_AutoExpoTarget(16)";
+    QTest::newRow("target above") << "AutoExposureTarget" << qint64(300) << "Zizozud_put_AutoExpoTarget(220)";
+    QTest::newRow("auto exposure") << "AutoExposureEnable" << qint64(5) << "Zizozud_put_AutoExpoEnable(1)";
+    QTest::newRow("exposure beyond the camera") << "ExposureTime" << qint64(5000000) << "Zizozud_put_ExpoTime(1000100)";
+    QTest::newRow("gain below the camera") << "ExposureAGain" << qint64(1) << "Zizozud_put_ExpoAGain(100)";
+    QTest::newRow("temperature") << "WhiteBalanceTemp" << qint64(100) << "Zizozud_put_TempTint(2000, 1000)";
+    QTest::newRow("tint") << "WhiteBalanceTint" << qint64(9000) << "Zizozud_put_TempTint(6503, 2500)";
+    QTest::newRow("negative hue") << "Hue" << qint64(-20) << "Zizozud_put_Hue(-20)";
+    QTest::newRow("mains frequency") << "PowerFrequency" << qint64(7) << "Zizozud_put_HZ(2)";
+    QTest::newRow("frame speed above the highest") << "FrameSpeed" << qint64(9) << "Zizozud_put_Speed(3)";
+    QTest::newRow("sampling") << "BinSkip" << qint64(4) << "Zizozud_put_Mode(1)";
+}
+
+void TestMainWindowCamSettings::storedValuesAreClamped()
+{
+    QFETCH(QString, key);
+    QFETCH(qint64, stored);
+    QFETCH(QString, applied);
+    MainWindowHarness h;
+    QVERIFY2(h.isValid(), qPrintable(h.errorString()));
+    Store({{key, stored}});
+    QVERIFY(h.configure(Scenario()));
+    QVERIFY(Open(h));
+    QStringList expected = kDefaults;
+    const QString entry = applied.section(QLatin1Char('('), 0, 0);
+    for (QString& line : expected) {
+        if (line.startsWith(entry + QLatin1Char('(')))
+            line = applied;
+    }
+    QCOMPARE(Applied(h), expected);
+}
+
+void TestMainWindowCamSettings::previewIndexBeyondTheModelIsClamped()
+{
+    MainWindowHarness h;
+    QVERIFY2(h.isValid(), qPrintable(h.errorString()));
+    Store({{"PreviewResolution", 9}});
+    QVERIFY(h.configure(Scenario()));
+    QVERIFY(Open(h));
+    QCOMPARE(Sent(h, "Zizozud_put_eSize"), QStringList{"3"});
+    auto* preview = h.window()->findChildren<RyCapturePanel*>().first()->findChild<QComboBox*>();
+    QCOMPARE(preview->currentText(), QStringLiteral("640 x 480"));
+}
+
+void TestMainWindowCamSettings::cameraWithoutStillSizesSnapsAtTheRestoredPreview()
+{
+    MainWindowHarness h;
+    QVERIFY2(h.isValid(), qPrintable(h.errorString()));
+    Store({{"PreviewResolution", 2}});
+    QVERIFY(h.configure(QStringLiteral(R"({"zizozud": [{"name": "Zed", "id": "zed-1", "model": "Z-HD"}]})")));
+    QVERIFY(Open(h));
+    QVERIFY(h.stepFrames(Z, 0));
+    h.snapButton()->click();
+    QCOMPARE(Sent(h, "Zizozud_Snap"), QStringList{"2"});
+    QVERIFY(QTest::qWaitFor([&] {
+        h.stepFrames(Z, 0);
+        return h.tabs()->count() == 2;
+    }));
+    QCOMPARE(h.shownImage(1).size(), QSize(640, 480));
+}
+
+void TestMainWindowCamSettings::everyKeySurvivesCloseRestartAndReopen()
+{
+    MainWindowHarness h;
+    QVERIFY2(h.isValid(), qPrintable(h.errorString()));
+    Values values{
+        {"AutoExposureEnable", 1}, {"AutoExposureTarget", 150}, {"ExposureTime", 40100}, {"ExposureAGain", 250},
+        {"WhiteBalanceTemp", 5000}, {"WhiteBalanceTint", 1200}, {"Hue", 30},          {"Saturation", 90},
+        {"Brightness", 10},        {"Contrast", -30},          {"Gamma", 120},        {"MonochromeEnable", 1},
+        {"FrameSpeed", 1},         {"PowerFrequency", 1},      {"VFlip", 1},          {"HFlip", 1},
+        {"BinSkip", 1},            {"WBRectLeft", 200},        {"WBRectTop", 100},    {"WBRectRight", 400},
+        {"WBRectBottom", 300},     {"ExpRectLeft", 300},       {"ExpRectTop", 150},   {"ExpRectRight", 700},
+        {"ExpRectBottom", 450},    {"PreviewResolution", 2},
+    };
+    Store(values);
+    QVERIFY(h.configure(Scenario()));
+    QVERIFY(Open(h));
+
+    // The user moves one value; the closing must read the camera, and it
+    // writes the group anew.
+    QSlider* hue = HueSlider(h.window());
+    QVERIFY(hue);
+    hue->setValue(-20);
+    values["Hue"] = -20;
+    QSettings().remove(QStringLiteral("Zed"));
+    QVERIFY(h.closeTab(0));
+    QTRY_VERIFY(!h.sdk().isOpen(Z, 0));
+    {
+        QSettings store;
+        store.beginGroup(QStringLiteral("Zed"));
+        QCOMPARE(store.childKeys().size(), values.size());
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            QVERIFY2(store.value(it.key()).toULongLong() == quint64(it.value()), qPrintable(it.key()));
+    }
+
+    h.destroyWindow();
+    h.sdk().clearCallLog();
+    QVERIFY(Open(h));
+    QCOMPARE(Applied(h), QStringList({
+                             "Zizozud_put_AutoExpoEnable(1)", "Zizozud_put_AutoExpoTarget(150)",
+                             "Zizozud_put_ExpoTime(40100)", "Zizozud_put_ExpoAGain(250)",
+                             "Zizozud_put_TempTint(5000, 1200)", "Zizozud_put_Hue(-20)",
+                             "Zizozud_put_Saturation(90)", "Zizozud_put_Brightness(10)",
+                             "Zizozud_put_Contrast(-30)", "Zizozud_put_Gamma(120)", "Zizozud_put_Chrome(1)",
+                             "Zizozud_put_Speed(1)", "Zizozud_put_HZ(1)", "Zizozud_put_HFlip(1)",
+                             "Zizozud_put_VFlip(1)", "Zizozud_put_Mode(1)",
+                         }));
+    QCOMPARE(Sent(h, "Zizozud_put_eSize"), QStringList{"2"});
+    QCOMPARE(Sent(h, "Zizozud_put_AWBAuxRect"), QStringList{"200, 100, 400, 300"});
+    QCOMPARE(Sent(h, "Zizozud_put_AEAuxRect"), QStringList{"300, 150, 700, 450"});
+    auto* preview = h.window()->findChildren<RyCapturePanel*>().first()->findChild<QComboBox*>();
+    QVERIFY(preview);
+    QCOMPARE(preview->currentText(), QStringLiteral("1366 x 768"));
+}
+
+void TestMainWindowCamSettings::camerasOfOneNameShareAGroup()
+{
+    MainWindowHarness h;
+    QVERIFY2(h.isValid(), qPrintable(h.errorString()));
+    QVERIFY(h.configure(Scenario(2)));
+    QVERIFY(Open(h, 0));
+    HueSlider(h.window())->setValue(-20);
+    QVERIFY(h.closeTab(0));
+    QTRY_VERIFY(!h.sdk().isOpen(Z, 0));
+
+    h.sdk().clearCallLog();
+    QVERIFY(Open(h, 1));
+    QVERIFY(Applied(h).contains(QStringLiteral("Zizozud_put_Hue(-20)")));
+    QCOMPARE(QSettings().childGroups().count(QStringLiteral("Zed")), 1);
+}
+
+void TestMainWindowCamSettings::failedStartKeepsTheStoredValues()
+{
+    MainWindowHarness h;
+    QVERIFY2(h.isValid(), qPrintable(h.errorString()));
+    Store({{"Hue", -20}});
+    QVERIFY(h.configure(Scenario()));
+    QVERIFY(h.sdk().setFault(Z, 0, QStringLiteral("startFails"), 1));
+    QVERIFY(!Open(h));
+    QCOMPARE(h.script().boxes.size(), 1);
+    QTRY_VERIFY(!h.sdk().isOpen(Z, 0));
+    QSettings store;
+    store.beginGroup(QStringLiteral("Zed"));
+    QCOMPARE(store.childKeys(), QStringList{"Hue"});
+    QCOMPARE(store.value(QStringLiteral("Hue")).toULongLong(), quint64(qint64(-20)));
+}
+
+void TestMainWindowCamSettings::removedCameraKeepsTheStoredValues()
+{
+    MainWindowHarness h;
+    QVERIFY2(h.isValid(), qPrintable(h.errorString()));
+    const Values values{{"Saturation", 90},  {"Hue", -20},         {"FrameSpeed", 1},
+                        {"ExpRectLeft", 300}, {"ExpRectTop", 150}, {"ExpRectRight", 700},
+                        {"ExpRectBottom", 450}, {"PreviewResolution", 2}};
+    Store(values);
+    QVERIFY(h.configure(Scenario()));
+    QVERIFY(Open(h));
+    QVERIFY(h.sdk().plug(Z, 0, false));
+    QTRY_VERIFY(!h.sdk().isOpen(Z, 0));
+    QCOMPARE(h.script().boxes.size(), 1);
+    QSettings store;
+    store.beginGroup(QStringLiteral("Zed"));
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        QVERIFY2(store.value(it.key()).toULongLong() == quint64(it.value()), qPrintable(it.key()));
+}
+
+QTEST_MAIN(TestMainWindowCamSettings)
+#include "tst_mainwindowcamsettings.moc"

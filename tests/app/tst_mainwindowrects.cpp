@@ -1,0 +1,333 @@
+// The exposure and white-balance rectangles on the live view of a Zizozud
+// camera: where they show, what reaches the camera through the flips, and
+// that they keep their place and size over openings, flips and closings.
+#include "mainwindow.h"
+#include "mainwindowharness.h"
+#include "maintabwidget.h"
+#include "paneltesthelpers.h"
+#include "panelprobe.h"
+#include "ryexppanel.h"
+#include "ryflippanel.h"
+#include "rywbpanel.h"
+#include "videoitem.h"
+#include "videoview.h"
+#include "viewmouse.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSettings>
+#include <QToolBar>
+#include <QtTest>
+
+namespace {
+
+const SimSdkControl::Library Z = SimSdkControl::Zizozud;
+
+// Z-HD at its second size, 1280 x 720.
+const char kScenario[] = R"({"zizozud": [{"name": "Zed", "id": "zed-1", "model": "Z-HD"}]})";
+const int kWidth = 1280;
+const int kHeight = 720;
+
+using Values = QMap<QString, qint64>;
+
+void Store(const QString& group, const Values& values)
+{
+    QSettings store;
+    store.beginGroup(group);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        store.setValue(it.key(), quint64(it.value()));
+}
+
+Values StoredRect(const QString& prefix)
+{
+    QSettings store;
+    store.beginGroup(QStringLiteral("Zed"));
+    Values values;
+    for (const char* side : {"Left", "Top", "Right", "Bottom"}) {
+        const QString key = prefix + QLatin1String(side);
+        values[key] = qint64(store.value(key).toULongLong());
+    }
+    return values;
+}
+
+Values RectValues(const QString& prefix, int left, int top, int right, int bottom)
+{
+    return {{prefix + "Left", left}, {prefix + "Top", top}, {prefix + "Right", right}, {prefix + "Bottom", bottom}};
+}
+
+Values Merged(Values values, const Values& more)
+{
+    for (auto it = more.cbegin(); it != more.cend(); ++it)
+        values[it.key()] = it.value();
+    return values;
+}
+
+// The rectangle records the camera was sent, "left, top, right, bottom".
+QStringList Sent(MainWindowHarness& h, const char* entry)
+{
+    return h.sdk().callArgs(QLatin1String(entry));
+}
+
+QString LastSent(MainWindowHarness& h, const char* entry)
+{
+    const QStringList all = Sent(h, entry);
+    return all.isEmpty() ? QString() : all.last();
+}
+
+template <typename Panel>
+Panel* Shown(MainWindow* window)
+{
+    for (Panel* panel : window->findChildren<Panel*>()) {
+        if (!panel->isHidden())
+            return panel;
+    }
+    return nullptr;
+}
+
+QCheckBox* FlipBox(MainWindow* window, const char* textId)
+{
+    return qobject_cast<QCheckBox*>(PanelButton(Shown<RyFlipPanel>(window), textId));
+}
+
+// Opens the camera with these stored values and shows its first frame.
+bool OpenZed(MainWindowHarness& h, bool configure = true)
+{
+    if (configure && !h.configure(QLatin1String(kScenario)))
+        return false;
+    if (!h.window())
+        h.createWindow();
+    if (!QTest::qWaitFor([&] { return h.cameraLineTexts().contains(QStringLiteral("Zed")); }))
+        return false;
+    h.clickCamera(QStringLiteral("Zed"));
+    return h.sdk().isStreaming(Z, 0) && h.stepFrames(Z, 0);
+}
+
+// A press and release in the middle of the rectangle, nothing moved.
+void ClickInside(VideoView* view, const QRect& rect)
+{
+    const QPoint at = ViewportPointOf(view, QRectF(rect).center());
+    DragOnView(view, at, at);
+}
+
+const Values kPreview1280{{"PreviewResolution", 1}, {"AutoExposureEnable", 1}};
+
+}  // namespace
+
+class TestMainWindowRects : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void flipConversion_data();
+    void flipConversion();
+    void mirroringTwiceIsIdentity();
+    void visibility_data();
+    void visibility();
+    void placeAndSizeKeptOverCycles();
+    void dragAtZoomReachesTheCameraInFramePixels();
+    void reusedTabSendsOnce();
+    void flipMovesTheRectanglesOfTheOpenCamerasTab();
+};
+
+void TestMainWindowRects::flipConversion_data()
+{
+    QTest::addColumn<int>("hflip");
+    QTest::addColumn<int>("vflip");
+    QTest::addColumn<QString>("record");
+
+    // The frame shows (100, 50)-(299, 149) in each row; the camera keeps it
+    // mirrored by its flips, x to 1280 - x and y to 720 - y.
+    QTest::newRow("no flip") << 0 << 0 << "100, 50, 300, 150";
+    QTest::newRow("horizontal") << 1 << 0 << "981, 50, 1181, 150";
+    QTest::newRow("vertical") << 0 << 1 << "100, 571, 300, 671";
+    QTest::newRow("both") << 1 << 1 << "981, 571, 1181, 671";
+}
+
+void TestMainWindowRects::flipConversion()
+{
+    QFETCH(int, hflip);
+    QFETCH(int, vflip);
+    QFETCH(QString, record);
+    MainWindowHarness h;
+    QVERIFY2(h.isValid(), qPrintable(h.errorString()));
+    const QStringList r = record.split(QLatin1String(", "));
+    const QStringList wb = {"10", "20", "650", "380"};
+    Store("Zed", Merged(Merged(kPreview1280, {{"HFlip", hflip}, {"VFlip", vflip}}),
+                        Merged(RectValues("ExpRect", r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt()),
+                               RectValues("WBRect", wb[0].toInt(), wb[1].toInt(), wb[2].toInt(), wb[3].toInt()))));
+    QVERIFY(OpenZed(h));
+    VideoItem* item = FrameItemOf(h.view(0));
+    QVERIFY(item);
+    const QRect shown(QPoint(100, 50), QPoint(299, 149));
+    QCOMPARE(item->GetExpAuxRect(), shown);
+    // The opening hands each camera its own rectangle back.
+    QCOMPARE(Sent(h, "Zizozud_put_AEAuxRect"), QStringList{record});
+    QCOMPARE(Sent(h, "Zizozud_put_AWBAuxRect"), QStringList{wb.join(QLatin1String(", "))});
+
+    h.sdk().clearCallLog();
+    ClickInside(h.view(0), shown);
+    QCOMPARE(Sent(h, "Zizozud_put_AEAuxRect"), QStringList{record});
+    QVERIFY(Sent(h, "Zizozud_put_AWBAuxRect").isEmpty());
+}
+
+void TestMainWindowRects::mirroringTwiceIsIdentity()
+{
+    MainWindowHarness h;
+    QVERIFY2(h.isValid(), qPrintable(h.errorString()));
+    Store("Zed", kPreview1280);
+    QVERIFY(OpenZed(h));
+    VideoView* view = h.view(0);
+    VideoItem* item = FrameItemOf(view);
+    // Without stored rectangles the camera's own, its centre half, are taken.
+    const QString camera = LastSent(h, "Zizozud_put_AEAuxRect");
+    QCOMPARE(camera, QStringLiteral("320, 180, 960, 540"));
+    const QRect original = item->GetExpAuxRect();
+    const QRect originalWB = item->GetWBAuxRect();
+
+    struct Step {
+        const char* box;
+        bool h, v;
+    };
+    for (const Step& step : {Step{"horiz", true, false}, Step{"vert", true, true}, Step{"horiz", false, true},
+                             Step{"vert", false, false}}) {
+        QCheckBox* box = FlipBox(h.window(), step.box);
+        QVERIFY(box);
+        box->click();
+        const QRect expected = QRect(QPoint(step.h ? kWidth - original.right() : original.left(),
+                                            step.v ? kHeight - original.bottom() : original.top()),
+                                     original.size());
+        QCOMPARE(item->GetExpAuxRect(), expected);
+        QCOMPARE(item->GetWBAuxRect().size(), originalWB.size());
+        ClickInside(view, expected);
+        QCOMPARE(LastSent(h, "Zizozud_put_AEAuxRect"), camera);
+    }
+    QCOMPARE(item->GetExpAuxRect(), original);
+    QCOMPARE(item->GetWBAuxRect(), originalWB);
+}
+
+void TestMainWindowRects::visibility_data()
+{
+    QTest::addColumn<bool>("expCollapsed");
+    QTest::addColumn<bool>("autoExp");
+    QTest::addColumn<bool>("wbCollapsed");
+
+    QTest::newRow("all shown") << false << true << false;
+    QTest::newRow("manual exposure") << false << false << false;
+    QTest::newRow("exposure panel collapsed") << true << true << false;
+    QTest::newRow("white-balance panel collapsed") << false << true << true;
+}
+
+void TestMainWindowRects::visibility()
+{
+    QFETCH(bool, expCollapsed);
+    QFETCH(bool, autoExp);
+    QFETCH(bool, wbCollapsed);
+    MainWindowHarness h;
+    QVERIFY2(h.isValid(), qPrintable(h.errorString()));
+    Store("PanelStatus", {{"PanelExposutre", expCollapsed}, {"PanelWb", wbCollapsed}});
+    Store("Zed", {{"AutoExposureEnable", autoExp}});
+    QVERIFY(OpenZed(h));
+    VideoItem* item = FrameItemOf(h.view(0));
+    const auto check = [&](bool exp, bool wb) {
+        return item->isExpRectHidden() == (exp || !autoExp) && item->isWBRectHidden() == wb;
+    };
+    QVERIFY(check(expCollapsed, wbCollapsed));
+    FlipBox(h.window(), "horiz")->click();
+    QVERIFY(check(expCollapsed, wbCollapsed));
+    Shown<RyExpPanel>(h.window())->ChangePanelStatus();
+    QVERIFY(check(!expCollapsed, wbCollapsed));
+    Shown<RyWBPanel>(h.window())->ChangePanelStatus();
+    QVERIFY(check(!expCollapsed, !wbCollapsed));
+}
+
+void TestMainWindowRects::placeAndSizeKeptOverCycles()
+{
+    MainWindowHarness h;
+    QVERIFY2(h.isValid(), qPrintable(h.errorString()));
+    const Values exp = RectValues("ExpRect", 100, 50, 300, 150);
+    const Values wb = RectValues("WBRect", 400, 200, 700, 400);
+    Store("Zed", Merged(kPreview1280, Merged(exp, wb)));
+    QVERIFY(h.configure(QLatin1String(kScenario)));
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        QVERIFY(OpenZed(h, false));
+        VideoItem* item = FrameItemOf(h.view(0));
+        QVERIFY(item);
+        FlipBox(h.window(), "horiz")->click();
+        ClickInside(h.view(0), item->GetExpAuxRect());
+        ClickInside(h.view(0), item->GetWBAuxRect());
+        QCOMPARE(LastSent(h, "Zizozud_put_AEAuxRect"), QStringLiteral("100, 50, 300, 150"));
+        QCOMPARE(LastSent(h, "Zizozud_put_AWBAuxRect"), QStringLiteral("400, 200, 700, 400"));
+        QVERIFY(h.closeTab(0));
+        QTRY_VERIFY(!h.sdk().isOpen(Z, 0));
+        QCOMPARE(StoredRect("ExpRect"), exp);
+        QCOMPARE(StoredRect("WBRect"), wb);
+        QCOMPARE(QSettings().value("Zed/HFlip").toULongLong(), quint64(cycle % 2 == 0 ? 1 : 0));
+    }
+}
+
+void TestMainWindowRects::dragAtZoomReachesTheCameraInFramePixels()
+{
+    MainWindowHarness h;
+    QVERIFY2(h.isValid(), qPrintable(h.errorString()));
+    Store("Zed", Merged(Merged(kPreview1280, {{"HFlip", 1}}), RectValues("ExpRect", 981, 50, 1181, 150)));
+    QVERIFY(OpenZed(h));
+    auto* zoom = qobject_cast<QComboBox*>(h.window()->findChild<QToolBar*>()->widgetForAction(h.toolAction(3)));
+    QVERIFY(zoom);
+    zoom->setCurrentIndex(zoom->findText(QStringLiteral("50%")));
+    VideoView* view = h.view(0);
+    QCOMPARE(view->GetScale(), 50);
+    VideoItem* item = FrameItemOf(view);
+    QCOMPARE(item->GetExpAuxRect(), QRect(QPoint(100, 50), QPoint(299, 149)));
+
+    // 20 by 15 screen pixels at half size move it 40 by 30 frame pixels.
+    const QPoint from = ViewportPointOf(view, QPointF(200, 100));
+    DragOnView(view, from, from + QPoint(20, 15));
+    QCOMPARE(item->GetExpAuxRect(), QRect(QPoint(140, 80), QPoint(339, 179)));
+    QCOMPARE(LastSent(h, "Zizozud_put_AEAuxRect"), QStringLiteral("941, 80, 1141, 180"));
+}
+
+void TestMainWindowRects::reusedTabSendsOnce()
+{
+    MainWindowHarness h;
+    QVERIFY2(h.isValid(), qPrintable(h.errorString()));
+    Store("Zed", kPreview1280);
+    QVERIFY(OpenZed(h));
+    // Pulled out and back in: the opening finds the tab still there.
+    QVERIFY(h.sdk().plug(Z, 0, false));
+    QTRY_VERIFY(!h.sdk().isOpen(Z, 0));
+    QVERIFY(h.sdk().plug(Z, 0, true));
+    emit h.window()->eventHotPlug();
+    QVERIFY(OpenZed(h, false));
+    QCOMPARE(h.tabs()->count(), 1);
+    h.sdk().clearCallLog();
+    ClickInside(h.view(0), FrameItemOf(h.view(0))->GetExpAuxRect());
+    QCOMPARE(Sent(h, "Zizozud_put_AEAuxRect").size(), 1);
+}
+
+void TestMainWindowRects::flipMovesTheRectanglesOfTheOpenCamerasTab()
+{
+    MainWindowHarness h;
+    QVERIFY2(h.isValid(), qPrintable(h.errorString()));
+    Store("Zod", Merged(kPreview1280, RectValues("ExpRect", 100, 50, 300, 150)));
+    QVERIFY(h.configure(QStringLiteral(R"({"zizozud": [{"name": "Zed", "id": "zed-1", "model": "Z-HD"},
+                                                       {"name": "Zod", "id": "zod-1", "model": "Z-HD"}]})")));
+    // A camera pulled out leaves its tab in the first place.
+    QVERIFY(OpenZed(h, false));
+    QVERIFY(h.sdk().plug(Z, 0, false));
+    QTRY_VERIFY(!h.sdk().isOpen(Z, 0));
+    QVERIFY(h.clickCamera(QStringLiteral("Zod")));
+    QVERIFY(h.sdk().isStreaming(Z, 1));
+    QVERIFY(h.stepFrames(Z, 1));
+    VideoView* live = h.view(1);
+    QVERIFY(live && live->IsVideo());
+    const QRect stale = FrameItemOf(h.view(0))->GetExpAuxRect();
+
+    FlipBox(h.window(), "horiz")->click();
+    QCOMPARE(FrameItemOf(live)->GetExpAuxRect(), QRect(QPoint(981, 50), QPoint(1180, 149)));
+    QCOMPARE(FrameItemOf(h.view(0))->GetExpAuxRect(), stale);
+    ClickInside(live, FrameItemOf(live)->GetExpAuxRect());
+    QCOMPARE(LastSent(h, "Zizozud_put_AEAuxRect"), QStringLiteral("100, 50, 300, 150"));
+}
+
+QTEST_MAIN(TestMainWindowRects)
+#include "tst_mainwindowrects.moc"
