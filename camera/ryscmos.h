@@ -1,0 +1,83 @@
+// The interface through which the main window drives one open UVC camera.
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+
+// The values are written to the special device's registers unchanged.
+enum kWBMode { kWBManual = 0, kWBGlobal = 1, kWBRoi = 2 };
+enum kPower { kPower50Hz = 0, kPower60Hz = 1, kPowerDC = 2 };
+enum kColorMode { kColorModeColor = 0, kColorModeGray = 1, kColorModeNegative = 2 };
+enum kFlipMode { kFlipHorizontal = 0, kFlipVertical = 1 };
+
+// Every get-default operation writes minimum, maximum and default, in this
+// order, through its three arguments.
+class RYSCMOS : public QObject
+{
+    Q_OBJECT
+
+public:
+    ~RYSCMOS() override = default;
+
+    virtual bool startSCMOSCamera() = 0;
+    virtual void stopSCMOSCamera() = 0;
+    virtual bool isCap() = 0;
+    virtual void stopCap() = 0;
+    virtual QList<QSize> getSupportResolution() = 0;
+    virtual QImage grabImage(QString) = 0;
+    virtual bool captureVideo(QString path) = 0;
+    virtual void setPreviewResolution(int index) = 0;
+    virtual bool isAutoExposureSupport() = 0;
+    virtual void setAutoExposure(bool on) = 0;
+    virtual bool isBacklightCompensationSupport() = 0;
+    virtual void setBacklightCompensation() = 0;
+    virtual void getDefaultTarget(long* min, long* max, long* def) = 0;
+    virtual void setTarget(long value) = 0;
+    virtual void getDefaultExposureTime(long* min, long* max, long* def) = 0;
+    virtual void setExposureTime(long value) = 0;
+    virtual void getDefaultGain(long* min, long* max, long* def) = 0;
+    virtual void setGain(long value) = 0;
+    virtual bool isGainSupported() { return true; }
+    virtual void setWBMode(kWBMode mode) = 0;
+    virtual void getDefaultWBRed(long* min, long* max, long* def) = 0;
+    virtual void setWBRed(long value) = 0;
+    virtual void getDefaultWBBlue(long* min, long* max, long* def) = 0;
+    virtual void setWBBlue(long value) = 0;
+    virtual bool isAutoWhiteBalanceSupport() = 0;
+    virtual void setAutoWhiteBalance(bool on) = 0;
+    virtual void getDefaultColorTempture(long* min, long* max, long* def) = 0;
+    virtual void setColorTempture(long value) = 0;
+    virtual bool isTemptureSupported() { return true; }
+    virtual void setROI(QRectF rect) = 0;
+    virtual void getDefaultHue(long* min, long* max, long* def) = 0;
+    virtual void setHue(long value) = 0;
+    virtual void getDefaultSaturation(long* min, long* max, long* def) = 0;
+    virtual void setSaturation(long value) = 0;
+    virtual void getDefaultBrightness(long* min, long* max, long* def) = 0;
+    virtual void setBrightness(long value) = 0;
+    virtual void getDefaultContrast(long* min, long* max, long* def) = 0;
+    virtual void setContrast(long value) = 0;
+    virtual void getDefaultGamma(long* min, long* max, long* def) = 0;
+    virtual void setGamma(long value) = 0;
+    virtual void setPowerFrequency(kPower frequency) = 0;
+    virtual void setColorMode(kColorMode mode) = 0;
+    virtual void setFlipMode(kFlipMode mode, int on) = 0;
+    virtual void getDefaultSharpness(long* min, long* max, long* def) = 0;
+    virtual void setSharpness(long value) = 0;
+    virtual void getDefaultDenoise(long* min, long* max, long* def) = 0;
+    virtual void setDenoise(long value) = 0;
+    virtual void resizeWindow() = 0;
+    virtual double getFramerate() = 0;
+
+    // Set by the implementation when its capture session could be created.
+    bool opened = false;
+
+signals:
+    // A still asked for with grabImage() is ready; emitted from the capture
+    // thread, so receivers connect with the automatic or queued type.
+    void grabImageState(QImage image);
+};
