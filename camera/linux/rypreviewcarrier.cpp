@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cstring>
 
 void RYFrameSlot::store(const QImage& frame)

@@ -358,7 +358,6 @@ bool RYSCMOSGST::captureVideo(const QString& path)
         recording = true;
         return true;
     }
-    halt();
     // Nothing was there before: what a failed start left is not the user's.
     QFile::remove(path);
     run(QString());

@@ -136,6 +136,25 @@ void RYSCMOSLINUX::uvcSet(Setter setter, long value) const
         (camera->*setter)(value);
 }
 
+void RYSCMOSLINUX::modelRange(RangeQuery query, long RYUvcId::ModelDefaults::*standard, long* min, long* max,
+    long* def) const
+{
+    UVCParameterControl* camera = control();
+    if (!camera)
+        return;
+    (camera->*query)(def, min, max);
+    if (model)
+        *def = model->*standard;
+}
+
+void RYSCMOSLINUX::registerOrUvc(long reg, Setter setter, long value)
+{
+    if (special)
+        ZarnicParaSet(reg, value);
+    else
+        uvcSet(setter, value);
+}
+
 bool RYSCMOSLINUX::ZarnicParaSet(long reg, long value)
 {
     UVCParameterControl* camera = control();
@@ -205,10 +224,7 @@ void RYSCMOSLINUX::getDefaultExposureTime(long* min, long* max, long* def)
 
 void RYSCMOSLINUX::setExposureTime(long value)
 {
-    if (special)
-        ZarnicParaSet(kRegExposure, value);
-    else
-        uvcSet(&UVCParameterControl::setExposure, value);
+    registerOrUvc(kRegExposure, &UVCParameterControl::setExposure, value);
 }
 
 void RYSCMOSLINUX::getDefaultGain(long* min, long* max, long* def)
@@ -221,10 +237,7 @@ void RYSCMOSLINUX::getDefaultGain(long* min, long* max, long* def)
 
 void RYSCMOSLINUX::setGain(long value)
 {
-    if (special)
-        ZarnicParaSet(kRegGain, value);
-    else
-        uvcSet(&UVCParameterControl::setGain, value);
+    registerOrUvc(kRegGain, &UVCParameterControl::setGain, value);
 }
 
 void RYSCMOSLINUX::setWBMode(kWBMode mode)
@@ -294,11 +307,8 @@ void RYSCMOSLINUX::setROI(QRectF rect)
 
 void RYSCMOSLINUX::getDefaultHue(long* min, long* max, long* def)
 {
-    if (special)
-        return;
-    uvcRange(&UVCParameterControl::getHue, min, max, def);
-    if (model && control())
-        *def = model->hue;
+    if (!special)
+        modelRange(&UVCParameterControl::getHue, &RYUvcId::ModelDefaults::hue, min, max, def);
 }
 
 void RYSCMOSLINUX::setHue(long value)
@@ -309,30 +319,21 @@ void RYSCMOSLINUX::setHue(long value)
 
 void RYSCMOSLINUX::getDefaultSaturation(long* min, long* max, long* def)
 {
-    if (special) {
+    if (special)
         fixed(min, max, def, 0, 15, 8);
-        return;
-    }
-    uvcRange(&UVCParameterControl::getSaturation, min, max, def);
-    if (model && control())
-        *def = model->saturation;
+    else
+        modelRange(&UVCParameterControl::getSaturation, &RYUvcId::ModelDefaults::saturation, min, max, def);
 }
 
 void RYSCMOSLINUX::setSaturation(long value)
 {
-    if (special)
-        ZarnicParaSet(kRegSaturation, value);
-    else
-        uvcSet(&UVCParameterControl::setSaturation, value);
+    registerOrUvc(kRegSaturation, &UVCParameterControl::setSaturation, value);
 }
 
 void RYSCMOSLINUX::getDefaultBrightness(long* min, long* max, long* def)
 {
-    if (special)
-        return;
-    uvcRange(&UVCParameterControl::getBrightness, min, max, def);
-    if (model && control())
-        *def = model->brightness;
+    if (!special)
+        modelRange(&UVCParameterControl::getBrightness, &RYUvcId::ModelDefaults::brightness, min, max, def);
 }
 
 void RYSCMOSLINUX::setBrightness(long value)
@@ -343,40 +344,28 @@ void RYSCMOSLINUX::setBrightness(long value)
 
 void RYSCMOSLINUX::getDefaultContrast(long* min, long* max, long* def)
 {
-    if (special) {
+    if (special)
         fixed(min, max, def, 0, 15, 8);
-        return;
-    }
-    uvcRange(&UVCParameterControl::getContrast, min, max, def);
-    if (model && control())
-        *def = model->contrast;
+    else
+        modelRange(&UVCParameterControl::getContrast, &RYUvcId::ModelDefaults::contrast, min, max, def);
 }
 
 void RYSCMOSLINUX::setContrast(long value)
 {
-    if (special)
-        ZarnicParaSet(kRegContrast, value);
-    else
-        uvcSet(&UVCParameterControl::setContrast, value);
+    registerOrUvc(kRegContrast, &UVCParameterControl::setContrast, value);
 }
 
 void RYSCMOSLINUX::getDefaultGamma(long* min, long* max, long* def)
 {
-    if (special) {
+    if (special)
         fixed(min, max, def, 0, 63, 32);
-        return;
-    }
-    uvcRange(&UVCParameterControl::getGamma, min, max, def);
-    if (model && control())
-        *def = model->gamma;
+    else
+        modelRange(&UVCParameterControl::getGamma, &RYUvcId::ModelDefaults::gamma, min, max, def);
 }
 
 void RYSCMOSLINUX::setGamma(long value)
 {
-    if (special)
-        ZarnicParaSet(kRegGamma, value);
-    else
-        uvcSet(&UVCParameterControl::setGamma, value);
+    registerOrUvc(kRegGamma, &UVCParameterControl::setGamma, value);
 }
 
 void RYSCMOSLINUX::setPowerFrequency(kPower frequency)

@@ -89,6 +89,10 @@ private:
     UVCParameterControl* control() const;
     void uvcRange(RangeQuery query, long* min, long* max, long* def) const;
     void uvcSet(Setter setter, long value) const;
+    // The device's range with the model's default, where the model has one.
+    void modelRange(RangeQuery query, long RYUvcId::ModelDefaults::*standard, long* min, long* max,
+        long* def) const;
+    void registerOrUvc(long reg, Setter setter, long value);
 
     QPointer<QWidget> host;
     QString id;
