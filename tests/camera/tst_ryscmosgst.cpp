@@ -2,12 +2,23 @@
 #include "linux/rypreviewcarrier.h"
 #include "linux/ryscmosgst.h"
 #include "linux/ryscmoslinux.h"
+#include "processfigures.h"
 #include "videoprobe.h"
 
 #include <QtTest>
 
 #include <QTemporaryDir>
 #include <QWidget>
+
+#if defined(__SANITIZE_ADDRESS__)
+// GLib abandons its first quark table once GStreamer has registered many; the
+// suppression names the loader's frame, which only the slow unwinder reaches
+// through GLib's own frames.
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+#endif
 
 namespace {
 
@@ -68,6 +79,7 @@ private slots:
     void recordingThatCannotStart();
     void resolutionChange_data();
     void resolutionChange();
+    void sessionsGiveBackTheirDescriptors();
 };
 
 void TestRYSCMOSGST::resolutionsFromCaps_data()
@@ -327,6 +339,26 @@ void TestRYSCMOSGST::resolutionChange()
     camera->setPreviewResolution(index);
     QCOMPARE(camera->getFramerate(), rate);
     QCOMPARE(grabOne(*camera).size(), size);
+}
+
+void TestRYSCMOSGST::sessionsGiveBackTheirDescriptors()
+{
+    QTemporaryDir folder;
+    auto cycle = [&folder](int n) {
+        auto session = RYSCMOSGST::create(nullptr, pattern({format(160, 120), format(320, 240)}), nullptr);
+        QVERIFY(session);
+        QVERIFY(session->captureVideo(folder.filePath(QStringLiteral("%1.mov").arg(n))));
+        waitForFrames(*session, 3);
+        session->setPreviewRes(1);
+        waitForFrames(*session, 1);
+    };
+    // The first run loads the plug-ins, which keep what they open.
+    cycle(0);
+    const int before = ProcessFigures::now().descriptors;
+    QVERIFY(before > 0);
+    for (int n = 1; n <= 8; ++n)
+        cycle(n);
+    QCOMPARE(ProcessFigures::now().descriptors, before);
 }
 
 QTEST_MAIN(TestRYSCMOSGST)

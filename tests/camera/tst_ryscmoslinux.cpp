@@ -7,6 +7,16 @@
 #include <array>
 #include <functional>
 
+#if defined(__SANITIZE_ADDRESS__)
+// GLib abandons its first quark table once GStreamer has registered many; the
+// suppression names the loader's frame, which only the slow unwinder reaches
+// through GLib's own frames.
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+#endif
+
 namespace {
 
 const QString kOrdinary = QStringLiteral("0x014000000c456366");
