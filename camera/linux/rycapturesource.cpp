@@ -1,0 +1,239 @@
+#include "rycapturesource.h"
+
+#include "ryudev.h"
+#include "ryuvcid.h"
+
+#include <fcntl.h>
+#include <linux/videodev2.h>
+#include <sys/ioctl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+struct GstObjectUnref {
+    void operator()(gpointer object) const { gst_object_unref(object); }
+};
+using ElementPtr = std::unique_ptr<GstElement, GstObjectUnref>;
+using PadPtr = std::unique_ptr<GstPad, GstObjectUnref>;
+
+struct CapsUnref {
+    void operator()(GstCaps* caps) const { gst_caps_unref(caps); }
+};
+using CapsPtr = std::unique_ptr<GstCaps, CapsUnref>;
+
+bool isFaster(int num, int den, int thanNum, int thanDen)
+{
+    return qint64(num) * thanDen > qint64(thanNum) * den;
+}
+
+// A V4L2 format lists its frame intervals; the shortest one is the rate that
+// the session asks for.
+void highestRate(const GValue* value, int* num, int* den)
+{
+    if (!value)
+        return;
+    if (GST_VALUE_HOLDS_FRACTION(value)) {
+        const int n = gst_value_get_fraction_numerator(value);
+        const int d = gst_value_get_fraction_denominator(value);
+        if (d > 0 && isFaster(n, d, *num, *den)) {
+            *num = n;
+            *den = d;
+        }
+    } else if (GST_VALUE_HOLDS_LIST(value)) {
+        for (guint i = 0; i < gst_value_list_get_size(value); ++i)
+            highestRate(gst_value_list_get_value(value, i), num, den);
+    } else if (GST_VALUE_HOLDS_FRACTION_RANGE(value)) {
+        highestRate(gst_value_get_fraction_range_max(value), num, den);
+    }
+}
+
+QString sysAttribute(udev_device* device, const char* name)
+{
+    const char* value = udev_device_get_sysattr_value(device, name);
+    return value ? QString::fromUtf8(value).trimmed() : QString();
+}
+
+QString cameraIdOf(udev_device* usb)
+{
+    bool vendorOk = false;
+    bool productOk = false;
+    const unsigned vendor = sysAttribute(usb, "idVendor").toUInt(&vendorOk, 16);
+    const unsigned product = sysAttribute(usb, "idProduct").toUInt(&productOk, 16);
+    const auto location
+        = RYUvcId::location(sysAttribute(usb, "busnum").toInt(), sysAttribute(usb, "devpath"));
+    if (!vendorOk || !productOk || !location)
+        return QString();
+    return RYUvcId::make(*location, vendor, product);
+}
+
+bool capturesVideo(const char* node)
+{
+    RYFd fd(::open(node, O_RDWR | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.isValid())
+        return false;
+    v4l2_capability capability {};
+    if (::ioctl(fd.get(), VIDIOC_QUERYCAP, &capability) < 0)
+        return false;
+    // capabilities covers every node of the device, metadata ones included.
+    const quint32 caps = (capability.capabilities & V4L2_CAP_DEVICE_CAPS) ? capability.device_caps
+                                                                          : capability.capabilities;
+    return (caps & V4L2_CAP_VIDEO_CAPTURE) != 0;
+}
+
+} // namespace
+
+bool ryGstReady()
+{
+    static std::once_flag once;
+    static bool ready = false;
+    std::call_once(once, [] {
+        GError* error = nullptr;
+        ready = gst_init_check(nullptr, nullptr, &error);
+        if (error)
+            g_error_free(error);
+    });
+    return ready;
+}
+
+QVector<RYCaptureFormat> ryCaptureFormats(const GstCaps* caps)
+{
+    QVector<RYCaptureFormat> formats;
+    if (!caps)
+        return formats;
+    for (guint i = 0; i < gst_caps_get_size(caps); ++i) {
+        const GstStructure* s = gst_caps_get_structure(caps, i);
+        RYCaptureFormat format;
+        int width = 0;
+        int height = 0;
+        if (!gst_structure_get_int(s, "width", &width) || !gst_structure_get_int(s, "height", &height)
+            || width <= 0 || height <= 0)
+            continue;
+        format.size = QSize(width, height);
+        format.media = gst_structure_get_name(s);
+        if (const char* pixels = gst_structure_get_string(s, "format"))
+            format.pixelFormat = pixels;
+        highestRate(gst_structure_get_value(s, "framerate"), &format.rateNum, &format.rateDen);
+        formats.append(format);
+    }
+    return formats;
+}
+
+QList<QSize> ryDistinctSizes(const QVector<RYCaptureFormat>& formats)
+{
+    QList<QSize> sizes;
+    for (const RYCaptureFormat& format : formats) {
+        if (!sizes.contains(format.size))
+            sizes.append(format.size);
+    }
+    return sizes;
+}
+
+double ryFrameRate(int rateNum, int rateDen)
+{
+    return rateDen == 0 ? 0.0 : double(rateNum) / rateDen;
+}
+
+RYV4l2CaptureSource::RYV4l2CaptureSource(QString node)
+    : node(std::move(node))
+{
+}
+
+QString RYV4l2CaptureSource::nodeForCamera(const QString& id)
+{
+    RYUdev context(udev_new());
+    if (!context)
+        return QString();
+    RYUdevEnumerate walk(udev_enumerate_new(context.get()));
+    if (!walk || udev_enumerate_add_match_subsystem(walk.get(), "video4linux") < 0
+        || udev_enumerate_scan_devices(walk.get()) < 0)
+        return QString();
+    udev_list_entry* entry = nullptr;
+    udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(walk.get()))
+    {
+        RYUdevDevice video(udev_device_new_from_syspath(context.get(), udev_list_entry_get_name(entry)));
+        if (!video)
+            continue;
+        // The metadata node of a camera has a higher index; reading it is cheaper than opening.
+        const QString index = sysAttribute(video.get(), "index");
+        if (!index.isEmpty() && index != QLatin1String("0"))
+            continue;
+        // Owned by its child.
+        udev_device* usb = udev_device_get_parent_with_subsystem_devtype(video.get(), "usb", "usb_device");
+        const char* devnode = udev_device_get_devnode(video.get());
+        if (usb && devnode && cameraIdOf(usb).compare(id, Qt::CaseInsensitive) == 0 && capturesVideo(devnode))
+            return QString::fromUtf8(devnode);
+    }
+    return QString();
+}
+
+QString RYV4l2CaptureSource::describe() const
+{
+    return node;
+}
+
+QVector<RYCaptureFormat> RYV4l2CaptureSource::formats()
+{
+    if (!ryGstReady())
+        return {};
+    GstElement* made = gst_element_factory_make("v4l2src", nullptr);
+    if (!made)
+        return {};
+    ElementPtr source(GST_ELEMENT(gst_object_ref_sink(made)));
+    g_object_set(source.get(), "device", node.toUtf8().constData(), nullptr);
+    QVector<RYCaptureFormat> formats;
+    // The node answers its formats once it is open, which READY does.
+    if (gst_element_set_state(source.get(), GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS) {
+        PadPtr pad(gst_element_get_static_pad(source.get(), "src"));
+        CapsPtr caps(gst_pad_query_caps(pad.get(), nullptr));
+        formats = ryCaptureFormats(caps.get());
+    }
+    gst_element_set_state(source.get(), GST_STATE_NULL);
+    return formats;
+}
+
+GstElement* RYV4l2CaptureSource::makeElement(const RYCaptureFormat&)
+{
+    GstElement* source = gst_element_factory_make("v4l2src", nullptr);
+    if (source)
+        g_object_set(source, "device", node.toUtf8().constData(), nullptr);
+    return source;
+}
+
+RYTestCaptureSource::RYTestCaptureSource(QVector<RYCaptureFormat> formats)
+    : offered(std::move(formats))
+{
+}
+
+QString RYTestCaptureSource::describe() const
+{
+    return QStringLiteral("test pattern");
+}
+
+QVector<RYCaptureFormat> RYTestCaptureSource::formats()
+{
+    return offered;
+}
+
+GstElement* RYTestCaptureSource::makeElement(const RYCaptureFormat& format)
+{
+    GstElement* pattern = gst_element_factory_make("videotestsrc", nullptr);
+    if (!pattern)
+        return nullptr;
+    g_object_set(pattern, "is-live", TRUE, nullptr);
+    if (format.media != "image/jpeg")
+        return pattern;
+    GstElement* encoder = gst_element_factory_make("jpegenc", nullptr);
+    GstElement* bin = gst_bin_new(nullptr);
+    if (!encoder) {
+        gst_object_unref(gst_object_ref_sink(pattern));
+        gst_object_unref(gst_object_ref_sink(bin));
+        return nullptr;
+    }
+    gst_bin_add_many(GST_BIN(bin), pattern, encoder, nullptr);
+    gst_element_link(pattern, encoder);
+    PadPtr pad(gst_element_get_static_pad(encoder, "src"));
+    gst_element_add_pad(bin, gst_ghost_pad_new("src", pad.get()));
+    return bin;
+}

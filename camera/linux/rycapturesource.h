@@ -1,0 +1,72 @@
+// Where a capture session takes its frames from: a camera's V4L2 node, or a
+// test pattern in tests and for simulated cameras.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QVector>
+
+#include <gst/gst.h>
+
+struct RYCaptureFormat {
+    QSize size;
+    QByteArray media;  // "video/x-raw" or "image/jpeg"
+    QByteArray pixelFormat;  // empty when the caps name none
+    // The highest rate the format offers; 0/1 when unknown.
+    int rateNum = 0;
+    int rateDen = 1;
+};
+
+// Starts GStreamer once; false when it cannot start.
+bool ryGstReady();
+// The formats a source's caps offer, in their order; structures without a
+// fixed width and height are left out.
+QVector<RYCaptureFormat> ryCaptureFormats(const GstCaps* caps);
+// Each size once, in the order of first appearance.
+QList<QSize> ryDistinctSizes(const QVector<RYCaptureFormat>& formats);
+// Frames per second of a rate; 0 when the rate has no duration.
+double ryFrameRate(int rateNum, int rateDen);
+
+class RYCaptureSource
+{
+public:
+    virtual ~RYCaptureSource() = default;
+    virtual QString describe() const = 0;
+    virtual QVector<RYCaptureFormat> formats() = 0;
+    // A new element whose src pad delivers the given format; the caller
+    // takes the floating reference.
+    virtual GstElement* makeElement(const RYCaptureFormat& format) = 0;
+};
+
+class RYV4l2CaptureSource : public RYCaptureSource
+{
+public:
+    explicit RYV4l2CaptureSource(QString node);
+
+    // The capture node of the USB camera with this id; empty when none.
+    // Metadata nodes of the same camera are skipped.
+    static QString nodeForCamera(const QString& id);
+
+    QString describe() const override;
+    QVector<RYCaptureFormat> formats() override;
+    GstElement* makeElement(const RYCaptureFormat& format) override;
+
+private:
+    QString node;
+};
+
+// A live test pattern offering a fixed list of formats.
+class RYTestCaptureSource : public RYCaptureSource
+{
+public:
+    explicit RYTestCaptureSource(QVector<RYCaptureFormat> formats);
+
+    QString describe() const override;
+    QVector<RYCaptureFormat> formats() override;
+    GstElement* makeElement(const RYCaptureFormat& format) override;
+
+private:
+    QVector<RYCaptureFormat> offered;
+};

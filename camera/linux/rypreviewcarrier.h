@@ -1,0 +1,42 @@
+// The widget that carries a UVC camera's live picture over the view's host
+// widget: the picture does not travel the frame road.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include <memory>
+#include <mutex>
+
+class RYPreviewCarrier;
+
+// The newest frame, written by the streaming thread and painted by the
+// carrier on the GUI thread.
+class RYFrameSlot
+{
+public:
+    void store(const QImage& frame);
+
+private:
+    friend class RYPreviewCarrier;
+
+    std::mutex mutex;
+    QImage image;
+    RYPreviewCarrier* carrier = nullptr;
+    bool updatePosted = false;
+};
+
+class RYPreviewCarrier : public QWidget
+{
+    Q_OBJECT
+
+public:
+    RYPreviewCarrier(QWidget* host, std::shared_ptr<RYFrameSlot> slot);
+    ~RYPreviewCarrier() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::shared_ptr<RYFrameSlot> slot;
+};

@@ -1,0 +1,420 @@
+#include "ryscmosgst.h"
+
+#include "rypreviewcarrier.h"
+#include "rysyslog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QWidget>
+
+#include <gst/app/gstappsink.h>
+#include <gst/video/video.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+// A camera may take a while to deliver its first frame after opening.
+constexpr auto kFirstFrameLimit = std::chrono::seconds(10);
+constexpr auto kFinishLimit = std::chrono::seconds(30);
+
+struct GstObjectUnref {
+    void operator()(gpointer object) const { gst_object_unref(object); }
+};
+using ElementPtr = std::unique_ptr<GstElement, GstObjectUnref>;
+using BusPtr = std::unique_ptr<GstBus, GstObjectUnref>;
+using PadPtr = std::unique_ptr<GstPad, GstObjectUnref>;
+
+struct CapsUnref {
+    void operator()(GstCaps* caps) const { gst_caps_unref(caps); }
+};
+using CapsPtr = std::unique_ptr<GstCaps, CapsUnref>;
+
+// Added to the bin, which then owns it.
+GstElement* addElement(GstBin* bin, const char* factory)
+{
+    GstElement* element = gst_element_factory_make(factory, nullptr);
+    if (element)
+        gst_bin_add(bin, element);
+    return element;
+}
+
+GstCaps* capsFor(const RYCaptureFormat& format)
+{
+    GstCaps* caps = gst_caps_new_simple(format.media.constData(), "width", G_TYPE_INT,
+        format.size.width(), "height", G_TYPE_INT, format.size.height(), nullptr);
+    if (!format.pixelFormat.isEmpty())
+        gst_caps_set_simple(caps, "format", G_TYPE_STRING, format.pixelFormat.constData(), nullptr);
+    if (format.rateNum > 0)
+        gst_caps_set_simple(caps, "framerate", GST_TYPE_FRACTION, format.rateNum, format.rateDen, nullptr);
+    return caps;
+}
+
+GstElement* addFilter(GstBin* bin, GstCaps* caps)
+{
+    CapsPtr owned(caps);
+    GstElement* filter = addElement(bin, "capsfilter");
+    if (filter)
+        g_object_set(filter, "caps", caps, nullptr);
+    return filter;
+}
+
+} // namespace
+
+// What the streaming threads and the GUI thread share.
+struct RYSCMOSGST::Stream {
+    std::mutex mutex;
+    std::condition_variable changed;
+    QString name;
+    std::shared_ptr<RYFrameSlot> slot = std::make_shared<RYFrameSlot>();
+    StillDone stillDone;
+    int pendingStills = 0;
+    quint64 frames = 0;
+    bool gotFrame = false;
+    bool failed = false;
+    bool ended = false;
+
+    void reset()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        gotFrame = failed = ended = false;
+    }
+
+    static GstBusSyncReply onMessage(GstBus*, GstMessage* message, gpointer self)
+    {
+        static_cast<Stream*>(self)->handle(message);
+        gst_message_unref(message);
+        return GST_BUS_DROP;
+    }
+
+    void handle(GstMessage* message)
+    {
+        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+            GError* error = nullptr;
+            gst_message_parse_error(message, &error, nullptr);
+            std::lock_guard<std::mutex> lock(mutex);
+            // The elements behind the first fault only echo it.
+            if (!failed)
+                rySysLog(LOG_ERR, QStringLiteral("%1: %2").arg(name, QString::fromUtf8(error ? error->message : "?")));
+            if (error)
+                g_error_free(error);
+            failed = true;
+            changed.notify_all();
+        } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
+            std::lock_guard<std::mutex> lock(mutex);
+            ended = true;
+            changed.notify_all();
+        }
+    }
+
+    static GstFlowReturn onSample(GstAppSink* sink, gpointer self)
+    {
+        GstSample* sample = gst_app_sink_pull_sample(sink);
+        if (sample) {
+            static_cast<Stream*>(self)->take(sample);
+            gst_sample_unref(sample);
+        }
+        return GST_FLOW_OK;
+    }
+
+    void take(GstSample* sample)
+    {
+        GstVideoInfo info;
+        if (!gst_video_info_from_caps(&info, gst_sample_get_caps(sample)))
+            return;
+        GstVideoFrame frame;
+        if (!gst_video_frame_map(&frame, &info, gst_sample_get_buffer(sample), GST_MAP_READ))
+            return;
+        const QImage picture(static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
+            GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame),
+            GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), QImage::Format_RGB32);
+        slot->store(picture);
+        StillDone done;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++frames;
+            gotFrame = true;
+            if (pendingStills > 0 && stillDone) {
+                --pendingStills;
+                done = stillDone;
+            }
+            changed.notify_all();
+        }
+        if (done)
+            done(picture.save(stillPath(), "JPG"));
+        gst_video_frame_unmap(&frame);
+    }
+
+    template <typename Ready> bool waitFor(std::chrono::seconds limit, Ready ready)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, limit, ready);
+    }
+};
+
+struct RYSCMOSGST::Pipeline {
+    ElementPtr bin;
+    BusPtr bus;
+
+    ~Pipeline()
+    {
+        // Joins the streaming threads: no callback runs after this.
+        if (bin)
+            gst_element_set_state(bin.get(), GST_STATE_NULL);
+        if (bus)
+            gst_bus_set_sync_handler(bus.get(), nullptr, nullptr, nullptr);
+    }
+};
+
+namespace {
+
+// source ! format ! [jpegdec] ! videoconvert ! BGRx ! tee ! queue ! appsink
+//                                                      tee ! queue ! videoconvert ! x264enc ! qtmux ! filesink
+bool buildInto(GstBin* bin, GstElement* source, const RYCaptureFormat& format, const QString& recordPath,
+    GstAppSinkCallbacks* callbacks, gpointer stream)
+{
+    gst_bin_add(bin, source);
+    GstElement* wanted = addFilter(bin, capsFor(format));
+    GstElement* decode = format.media == "image/jpeg" ? addElement(bin, "jpegdec") : nullptr;
+    GstElement* convert = addElement(bin, "videoconvert");
+    GstElement* pixels = addFilter(bin, gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr));
+    GstElement* tee = addElement(bin, "tee");
+    GstElement* previewQueue = addElement(bin, "queue");
+    GstElement* sink = addElement(bin, "appsink");
+    if (!wanted || (format.media == "image/jpeg" && !decode) || !convert || !pixels || !tee || !previewQueue || !sink)
+        return false;
+    // The picture may fall behind; the camera must not wait for it.
+    g_object_set(previewQueue, "max-size-buffers", 2u, "max-size-time", guint64(0), "max-size-bytes", 0u, nullptr);
+    gst_util_set_object_arg(G_OBJECT(previewQueue), "leaky", "downstream");
+    g_object_set(sink, "sync", FALSE, "max-buffers", 1u, "drop", TRUE, nullptr);
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink), callbacks, stream, nullptr);
+    const bool linked = gst_element_link(source, wanted)
+        && (decode ? gst_element_link_many(wanted, decode, convert, nullptr) : gst_element_link(wanted, convert))
+        && gst_element_link_many(convert, pixels, tee, previewQueue, sink, nullptr);
+    if (!linked || recordPath.isEmpty())
+        return linked;
+
+    GstElement* recordQueue = addElement(bin, "queue");
+    GstElement* recordConvert = addElement(bin, "videoconvert");
+    GstElement* planar = addFilter(bin, gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", nullptr));
+    GstElement* encoder = addElement(bin, "x264enc");
+    GstElement* muxer = addElement(bin, "qtmux");
+    GstElement* file = addElement(bin, "filesink");
+    if (!recordQueue || !recordConvert || !planar || !encoder || !muxer || !file)
+        return false;
+    // Recording runs in real time beside the live picture, so speed beats size.
+    gst_util_set_object_arg(G_OBJECT(encoder), "speed-preset", "superfast");
+    gst_util_set_object_arg(G_OBJECT(encoder), "tune", "zerolatency");
+    g_object_set(file, "location", QFile::encodeName(recordPath).constData(), nullptr);
+    return gst_element_link_many(tee, recordQueue, recordConvert, planar, encoder, muxer, file, nullptr);
+}
+
+} // namespace
+
+std::unique_ptr<RYSCMOSGST> RYSCMOSGST::create(QWidget* host, std::unique_ptr<RYCaptureSource> source,
+    std::unique_ptr<UVCParameterControl> control)
+{
+    if (!source || !ryGstReady())
+        return nullptr;
+    rySysLog(LOG_INFO, source->describe());
+    std::unique_ptr<RYSCMOSGST> session(new RYSCMOSGST(host, std::move(source), std::move(control)));
+    if (session->formats.isEmpty()) {
+        rySysLog(LOG_ERR, QStringLiteral("%1 offers no frame size").arg(session->stream->name));
+        return nullptr;
+    }
+    session->active = session->formats.first();
+    if (!session->run(QString()))
+        return nullptr;
+    return session;
+}
+
+RYSCMOSGST::RYSCMOSGST(QWidget* host, std::unique_ptr<RYCaptureSource> source,
+    std::unique_ptr<UVCParameterControl> control)
+    : source(std::move(source))
+    , control(std::move(control))
+    , stream(std::make_unique<Stream>())
+{
+    stream->name = this->source->describe();
+    formats = this->source->formats();
+    if (host) {
+        carrier = new RYPreviewCarrier(host, stream->slot);
+        carrier->raise();
+        carrier->show();
+    }
+}
+
+RYSCMOSGST::~RYSCMOSGST()
+{
+    stopCamera();
+    delete carrier.data();
+}
+
+bool RYSCMOSGST::run(const QString& recordPath)
+{
+    static GstAppSinkCallbacks callbacks = [] {
+        GstAppSinkCallbacks made {};
+        made.new_sample = &Stream::onSample;
+        return made;
+    }();
+    halt();
+    stream->reset();
+    auto built = std::make_unique<Pipeline>();
+    built->bin = ElementPtr(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr))));
+    GstElement* element = source->makeElement(active);
+    if (!element || !buildInto(GST_BIN(built->bin.get()), element, active, recordPath, &callbacks, stream.get())) {
+        rySysLog(LOG_ERR, QStringLiteral("%1: cannot build the capture pipeline").arg(stream->name));
+        return false;
+    }
+    built->bus = BusPtr(gst_element_get_bus(built->bin.get()));
+    gst_bus_set_sync_handler(built->bus.get(), &Stream::onMessage, stream.get(), nullptr);
+    const bool started = gst_element_set_state(built->bin.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE
+        && stream->waitFor(kFirstFrameLimit, [this] { return stream->gotFrame || stream->failed; })
+        && !stream->failed;
+    if (!started) {
+        rySysLog(LOG_ERR, QStringLiteral("%1 delivers no picture").arg(stream->name));
+        return false;
+    }
+    pipeline = std::move(built);
+    return true;
+}
+
+void RYSCMOSGST::finishRecording()
+{
+    if (!recording || !pipeline)
+        return;
+    recording = false;
+    // The movie is playable only once the muxer has seen the end of the stream.
+    gst_element_send_event(pipeline->bin.get(), gst_event_new_eos());
+    if (!stream->waitFor(kFinishLimit, [this] { return stream->ended || stream->failed; }))
+        rySysLog(LOG_ERR, QStringLiteral("%1: the recording was not completed in time").arg(stream->name));
+    halt();
+}
+
+void RYSCMOSGST::halt()
+{
+    pipeline.reset();
+}
+
+bool RYSCMOSGST::startCamera()
+{
+    if (!pipeline)
+        run(QString());
+    return isCameraRunning();
+}
+
+void RYSCMOSGST::stopCamera()
+{
+    finishRecording();
+    halt();
+    std::lock_guard<std::mutex> lock(stream->mutex);
+    stream->pendingStills = 0;
+}
+
+bool RYSCMOSGST::isCameraRunning() const
+{
+    if (!pipeline)
+        return false;
+    std::lock_guard<std::mutex> lock(stream->mutex);
+    return !stream->failed;
+}
+
+void RYSCMOSGST::setStillHandler(StillDone done)
+{
+    std::lock_guard<std::mutex> lock(stream->mutex);
+    stream->stillDone = std::move(done);
+}
+
+void RYSCMOSGST::snap()
+{
+    if (!pipeline)
+        return;
+    std::lock_guard<std::mutex> lock(stream->mutex);
+    ++stream->pendingStills;
+}
+
+QString RYSCMOSGST::stillPath()
+{
+    // An installed program's folder is read-only.
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const QFileInfo folder(programFolder);
+    const QString base = folder.isDir() && folder.isWritable() ? programFolder : QDir::tempPath();
+    return base + QStringLiteral("/tempfile.jpg");
+}
+
+bool RYSCMOSGST::captureVideo(const QString& path)
+{
+    if (!pipeline || recording || path.isEmpty())
+        return false;
+    if (QFileInfo::exists(path)) {
+        rySysLog(LOG_ERR, QStringLiteral("%1 exists already").arg(path));
+        return false;
+    }
+    if (run(path)) {
+        recording = true;
+        return true;
+    }
+    // Nothing was there before: what a failed start left is not the user's.
+    QFile::remove(path);
+    run(QString());
+    return false;
+}
+
+bool RYSCMOSGST::isCapture() const
+{
+    return recording;
+}
+
+void RYSCMOSGST::stopCapture()
+{
+    if (!recording)
+        return;
+    finishRecording();
+    run(QString());
+}
+
+QList<QSize> RYSCMOSGST::getReso() const
+{
+    return ryDistinctSizes(formats);
+}
+
+void RYSCMOSGST::setPreviewRes(int index)
+{
+    const QList<QSize> sizes = getReso();
+    if (!pipeline || index < 0 || index >= sizes.size())
+        return;
+    finishRecording();
+    for (const RYCaptureFormat& format : formats) {
+        if (format.size == sizes.at(index)) {
+            active = format;
+            break;
+        }
+    }
+    run(QString());
+}
+
+double RYSCMOSGST::getFrameRate() const
+{
+    return ryFrameRate(active.rateNum, active.rateDen);
+}
+
+void RYSCMOSGST::resizeWindow(int width, int height)
+{
+    if (carrier)
+        carrier->resize(width, height);
+}
+
+UVCParameterControl* RYSCMOSGST::cameraControl() const
+{
+    return control.get();
+}
+
+quint64 RYSCMOSGST::framesSeen() const
+{
+    std::lock_guard<std::mutex> lock(stream->mutex);
+    return stream->frames;
+}
