@@ -3,6 +3,7 @@
 #pragma once
 
 #include "uvccontroltransport.h"
+#include "uvcparametercontrol.h"
 
 #include <map>
 #include <memory>
@@ -22,7 +23,7 @@ private:
     std::map<int, quint64> values;
 };
 
-class UVCCameraControl
+class UVCCameraControl : public UVCParameterControl
 {
 public:
     // Logical unit 1 is the camera terminal, 2 the processing unit.
@@ -50,31 +51,31 @@ public:
     long getValueForControl(const Control& control);
     bool setValueForControl(long value, const Control& control);
 
-    bool setAutoExposure(bool on);
-    bool getAutoExposure();
-    bool setAutoWhiteBalance(bool on);
-    bool getAutoWhiteBalance();
+    bool setAutoExposure(bool on) override;
+    bool getAutoExposure() override;
+    bool setAutoWhiteBalance(bool on) override;
+    bool getAutoWhiteBalance() override;
     // Sends 2 to the power of the step.
-    bool setExposure(long step);
-    bool setGain(long value);
-    bool setWhiteBalance(long temperature);
-    bool setHue(long value);
-    bool setBrightness(long value);
-    bool setContrast(long value);
-    bool setSaturation(long value);
-    bool setSharpness(long value);
-    bool setGamma(long value);
+    bool setExposure(long step) override;
+    bool setGain(long value) override;
+    bool setWhiteBalance(long temperature) override;
+    bool setHue(long value) override;
+    bool setBrightness(long value) override;
+    bool setContrast(long value) override;
+    bool setSaturation(long value) override;
+    bool setSharpness(long value) override;
+    bool setGamma(long value) override;
 
     // Exposure in steps: base-2 logarithms of the camera's values.
-    void getExposure(long* def, long* min, long* max);
-    void getGain(long* def, long* min, long* max);
-    void getWhiteBalance(long* def, long* min, long* max);
-    void getHue(long* def, long* min, long* max);
-    void getBrightness(long* def, long* min, long* max);
-    void getContrast(long* def, long* min, long* max);
-    void getSaturation(long* def, long* min, long* max);
-    void getSharpness(long* def, long* min, long* max);
-    void getGamma(long* def, long* min, long* max);
+    void getExposure(long* def, long* min, long* max) override;
+    void getGain(long* def, long* min, long* max) override;
+    void getWhiteBalance(long* def, long* min, long* max) override;
+    void getHue(long* def, long* min, long* max) override;
+    void getBrightness(long* def, long* min, long* max) override;
+    void getContrast(long* def, long* min, long* max) override;
+    void getSaturation(long* def, long* min, long* max) override;
+    void getSharpness(long* def, long* min, long* max) override;
+    void getGamma(long* def, long* min, long* max) override;
 
 private:
     enum class Form { Unsigned, Signed16, Steps };
