@@ -303,6 +303,8 @@ private:
     // starts its stream (0 on success); a failure is shown and closes the camera.
     bool StartStream(int width, int height, const std::function<int()>& start);
     bool AllocateFrameBuffer(int width, int height);
+    // The frame buffer for frames of this size; false, with a warning, when it cannot be had.
+    bool NewFrameBuffer(int width, int height);
     // Room for the frame and for every live size of the open camera, since
     // a camera may still hand out a frame of its previous size.
     qint64 FrameBufferBytes(int width, int height) const;

@@ -112,6 +112,11 @@ bool MainWindow::AllocateFrameBuffer(int width, int height)
 {
     SetFrameSize(width, height);
     DropDfcOfOtherSize(width, height);
+    return NewFrameBuffer(width, height);
+}
+
+bool MainWindow::NewFrameBuffer(int width, int height)
+{
     const qint64 bytes = FrameBufferBytes(width, height);
     if (bytes < 0) {
         qWarning("MainWindow: the camera reports a frame of %d x %d, refused", width, height);

@@ -18,14 +18,6 @@ namespace {
 const int kSnapOffered = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
 const int kSnapRefused = 0;
 
-// A camera record's right and bottom lie one past the rectangle.
-QRect ReadCameraRect(Zizozud_get_AuxRect_t get, ZizozudT* handle)
-{
-    ZizozudRect r{0, 0, 0, 0};
-    sdkCall(get, -1, handle, &r);
-    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
-}
-
 }  // namespace
 
 void MainWindow::UpdateSnapMenu()
@@ -96,18 +88,10 @@ bool MainWindow::ChangeZizozudPreview(int index)
     m_frameBuffer.reset();
     // A dark field fits only the size it was taken at.
     DropDfc();
-    const qint64 bytes = FrameBufferBytes(width, height);
-    if (bytes < 0) {
-        qWarning("MainWindow: the camera reports a frame of %d x %d, refused", width, height);
+    if (!NewFrameBuffer(width, height))
         return false;
-    }
-    m_frameBuffer.reset(new (std::nothrow) unsigned char[size_t(bytes)]);
-    if (!m_frameBuffer) {
-        qWarning("MainWindow: no memory for a frame of %d x %d", width, height);
-        return false;
-    }
     // White until the first frame of the new size arrives.
-    std::memset(m_frameBuffer.get(), 0xFF, size_t(bytes));
+    std::memset(m_frameBuffer.get(), 0xFF, size_t(FrameBufferBytes(width, height)));
 
     const int started = sdkCall(sdk.Zizozud_StartPullModeWithCallback, -1, h, &MainWindow::ZizoZudCallback, self);
     if (!m_histPanel->isPanelHidden())
@@ -115,8 +99,8 @@ bool MainWindow::ChangeZizozudPreview(int index)
     if (started != 0)
         return false;
     UpdateSnapMenu();
-    m_expRect = ReadCameraRect(sdk.Zizozud_get_AEAuxRect, h);
-    m_wbRect = ReadCameraRect(sdk.Zizozud_get_AWBAuxRect, h);
+    m_expRect = ReadAuxRect(h, sdk.Zizozud_get_AEAuxRect);
+    m_wbRect = ReadAuxRect(h, sdk.Zizozud_get_AWBAuxRect);
 
     // The camera's own tab, also while an image tab is in front.
     VideoView* const view = FindVideoTab(VideoTitle());

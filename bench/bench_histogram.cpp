@@ -6,6 +6,7 @@
 // GUI thread's work for one histogram set: the panel's normalisation and a
 // paint of the widget at the size the dock gives it, on the RGB channel (three
 // curves), the red one and a channel without curves.
+#include "benchapplication.h"
 #include "histogramcontrol.h"
 #include "mainwindow.h"
 #include "mainwindowharness.h"
@@ -28,17 +29,6 @@ namespace {
 
 const char* const kModel = "Z-Large30";
 const int kSeconds = 10;
-
-QApplication* Application()
-{
-    static int argc = 1;
-    static char name[] = "lxbench";
-    static char* argv[] = {name, nullptr};
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return app;
-}
 
 // Counts the paints of one widget.
 struct PaintCounter : QObject {
