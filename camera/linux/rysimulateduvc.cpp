@@ -20,6 +20,8 @@ namespace {
 // Unit ids as a camera numbers them; the processing unit need not be 2.
 constexpr char kCameraTerminalId = 1;
 constexpr char kProcessingUnitId = 3;
+// Pixels a frame; a picture that moves shows that the camera is live.
+constexpr int kScroll = 4;
 
 // The video-control interface, its header, the camera terminal, the
 // processing unit and the output terminal.
@@ -198,7 +200,7 @@ std::unique_ptr<RYSCMOSCAMERA> simulatedEnumerator(const QVector<RYUsbDevice>& c
     auto factory = [attached](QWidget* host, const QString& id) -> RYSCMOS* {
         if (!attached.contains(id))
             return nullptr;
-        return new RYSCMOSLINUX(host, id, std::make_unique<RYTestCaptureSource>(offeredFormats()),
+        return new RYSCMOSLINUX(host, id, std::make_unique<RYTestCaptureSource>(offeredFormats(), kScroll),
             std::make_unique<UVCCameraControl>(CreateSimulatedControlTransport(id)));
     };
     return std::make_unique<RYSCMOSCAMERALINUX>(std::move(watcher), factory);

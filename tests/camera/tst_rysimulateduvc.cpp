@@ -231,7 +231,11 @@ void TestRYSimulatedUvc::camerasStream()
     QVERIFY(camera->startSCMOSCamera());
     QCOMPARE(camera->getSupportResolution(), (QList<QSize> {{1920, 1080}, {1280, 720}, {640, 480}}));
     QCOMPARE(camera->getFramerate(), 30.0);
-    QCOMPARE(grabOne(*camera).size(), QSize(1920, 1080));
+    const QImage first = grabOne(*camera);
+    QCOMPARE(first.size(), QSize(1920, 1080));
+    // The picture moves, as a live one does, not only the pattern's noise in its lower corner.
+    const QRect bars(0, 0, 1920, 540);
+    QVERIFY(grabOne(*camera).copy(bars) != first.copy(bars));
     camera->setPreviewResolution(2);
     QCOMPARE(grabOne(*camera).size(), QSize(640, 480));
 
