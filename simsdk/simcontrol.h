@@ -20,8 +20,8 @@
 //                    "fourcc": "H264" | "MJPG" | 0x34363248 | "fail", "echo": false,
 //                    "caps": {"<id>": [unavailable, min, max, default], ...} } ],
 //     "uvc": [ { "name": "USB Camera", "vendor": "0x0c45", "product": "0x6366",
-//                "bus": 1, "ports": [2] (the port chain below the root hub; default [n]
-//                for the n-th entry) } ] }
+//                "bus": 1, "ports": [2] (the port chain below the root hub, or one port;
+//                default [n] for the n-th entry) } ] }
 // The stand-ins ignore "uvc": the program reads it itself (camera/linux/rysimulateduvc.h).
 // When the list is there, even empty, the program lists these USB cameras in place of the
 // machine's own, under the machine's rules: products outside the supported list are left

@@ -114,6 +114,19 @@ std::optional<unsigned> usbId(const QJsonValue& value)
     return unsigned(number);
 }
 
+// A chain that is not whole numbers, or empty (the root hub itself), gives
+// one that no location can hold, which leaves the camera out.
+QString portPath(const QJsonValue& ports, int index)
+{
+    if (ports.isUndefined())
+        return QString::number(index + 1);
+    const QJsonArray chain = ports.isArray() ? ports.toArray() : QJsonArray {ports};
+    QStringList numbers;
+    for (const QJsonValue& port : chain)
+        numbers << QString::number(port.toInt(-1));
+    return numbers.isEmpty() ? QStringLiteral("-1") : numbers.join(QLatin1Char('.'));
+}
+
 std::optional<RYUsbDevice> readDevice(const QJsonObject& entry, int index)
 {
     const std::optional<unsigned> vendor = usbId(entry.value(QLatin1String("vendor")));
@@ -126,16 +139,7 @@ std::optional<RYUsbDevice> readDevice(const QJsonObject& entry, int index)
     device.product = *product;
     device.name = entry.value(QLatin1String("name")).toString(QStringLiteral("USB Camera"));
     device.bus = entry.value(QLatin1String("bus")).toInt(1);
-    const QJsonValue ports = entry.value(QLatin1String("ports"));
-    QStringList chain;
-    if (ports.isUndefined()) {
-        chain << QString::number(index + 1);
-    } else {
-        // Anything but a whole number gives a port that no location can hold.
-        for (const QJsonValue& port : ports.toArray())
-            chain << QString::number(port.toInt(-1));
-    }
-    device.portPath = chain.join(QLatin1Char('.'));
+    device.portPath = portPath(entry.value(QLatin1String("ports")), index);
     device.sysName = QStringLiteral("%1-%2").arg(device.bus).arg(device.portPath);
     return device;
 }

@@ -115,8 +115,8 @@ void TestRYSimulatedUvc::listsTheScenariosCameras_data()
     QTest::newRow("ordinary and special device")
         << kTwoCameras
         << QStringList {kOrdinaryId + "=USB 2.0 Camera", kSpecialId + "=LUMVARN"};
-    QTest::newRow("ids as numbers and as text without 0x")
-        << QByteArray(R"([{"name": "Cam", "vendor": 3141, "product": "6366", "ports": [2]}])")
+    QTest::newRow("ids and port as numbers, text without 0x")
+        << QByteArray(R"([{"name": "Cam", "vendor": 3141, "product": "6366", "ports": 2}])")
         << QStringList {kOrdinaryId + "=Cam"};
     QTest::newRow("bus, ports and name left out")
         << QByteArray(R"([{"vendor": "0x0ac8", "product": "0x3450"}, {"vendor": "0x0ac8", "product": "0x3420"}])")
@@ -131,7 +131,8 @@ void TestRYSimulatedUvc::listsTheScenariosCameras_data()
         << QStringList {kOrdinaryId + "=USB Camera"};
     QTest::newRow("port no location can hold")
         << QByteArray(R"([{"vendor": "0x0c45", "product": "0x6366", "ports": [16]},
-                          {"vendor": "0x0c45", "product": "0x6366", "ports": ["2"]}])")
+                          {"vendor": "0x0c45", "product": "0x6366", "ports": ["2"]},
+                          {"vendor": "0x0c45", "product": "0x6366", "ports": []}])")
         << QStringList {};
     QTest::newRow("empty list") << QByteArray("[]") << QStringList {};
 }
