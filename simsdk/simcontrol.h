@@ -18,7 +18,17 @@
 //     "kestnam": [ { the same keys but "model", plus "kind": "I" (a character or a number),
 //                    "width": 1280, "height": 960, "sensorWidth": 2560, "sensorHeight": 1920,
 //                    "fourcc": "H264" | "MJPG" | 0x34363248 | "fail", "echo": false,
-//                    "caps": {"<id>": [unavailable, min, max, default], ...} } ] }
+//                    "caps": {"<id>": [unavailable, min, max, default], ...} } ],
+//     "uvc": [ { "name": "USB Camera", "vendor": "0x0c45", "product": "0x6366",
+//                "bus": 1, "ports": [2] (the port chain below the root hub, or one port;
+//                default [n] for the n-th entry) } ] }
+// The stand-ins ignore "uvc": the program reads it itself (camera/linux/rysimulateduvc.h).
+// When the list is there, even empty, the program lists these USB cameras in place of the
+// machine's own, under the machine's rules: products outside the supported list are left
+// out, product 0x0547 is named "LUMVARN", and vendor 0x5001 with product 0x0547 is the
+// special device. Ids are numbers or hexadecimal text; an entry without both is skipped.
+// Each camera streams a test pattern in 1920x1080, 1280x720 and 640x480 (motion JPEG at
+// 30 fps, then raw) and answers its controls like a USB 2.0 camera.
 // Zizozud models: "Z-Multi" 2048x1536, 1920x1080, 1366x768, 640x480 (2 stills);
 // "Z-HD" 1920x1080, 1280x720, 640x480 (no stills); "Z-Large" 4096x3000, 2048x1500,
 // 1024x750 (3 stills, 5 fps at most); "Z-Large30" the same sizes and stills at up to

@@ -201,8 +201,9 @@ GstElement* RYV4l2CaptureSource::makeElement(const RYCaptureFormat&)
     return source;
 }
 
-RYTestCaptureSource::RYTestCaptureSource(QVector<RYCaptureFormat> formats)
+RYTestCaptureSource::RYTestCaptureSource(QVector<RYCaptureFormat> formats, int scroll)
     : offered(std::move(formats))
+    , scroll(scroll)
 {
 }
 
@@ -221,7 +222,7 @@ GstElement* RYTestCaptureSource::makeElement(const RYCaptureFormat& format)
     GstElement* pattern = gst_element_factory_make("videotestsrc", nullptr);
     if (!pattern)
         return nullptr;
-    g_object_set(pattern, "is-live", TRUE, nullptr);
+    g_object_set(pattern, "is-live", TRUE, "horizontal-speed", scroll, nullptr);
     if (format.media != "image/jpeg")
         return pattern;
     GstElement* encoder = gst_element_factory_make("jpegenc", nullptr);

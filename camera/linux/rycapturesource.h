@@ -61,7 +61,9 @@ private:
 class RYTestCaptureSource : public RYCaptureSource
 {
 public:
-    explicit RYTestCaptureSource(QVector<RYCaptureFormat> formats);
+    // The pattern moves by scroll pixels a frame, so that a picture that
+    // stopped is seen to stop.
+    explicit RYTestCaptureSource(QVector<RYCaptureFormat> formats, int scroll = 0);
 
     QString describe() const override;
     QVector<RYCaptureFormat> formats() override;
@@ -69,4 +71,5 @@ public:
 
 private:
     QVector<RYCaptureFormat> offered;
+    int scroll;
 };
