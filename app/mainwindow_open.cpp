@@ -3,6 +3,7 @@
 #include "frameformat.h"
 #include "maintabwidget.h"
 #include "rylibloader.h"
+#include "ryscmos.h"
 #include "videoview.h"
 
 #include <QTimer>
@@ -23,6 +24,8 @@ void MainWindow::OnOpenCamera(int type)
         opened = OpenZizozud();
     else if (type == CAMTYPE_KESTNAM)
         opened = OpenKestnam();
+    else if (type == CAMTYPE_UVC)
+        opened = OpenUvc();
     if (!opened)
         return;
 
@@ -187,7 +190,7 @@ void MainWindow::ShowLiveTab()
 
 bool MainWindow::IsCameraOpen() const
 {
-    return m_zizozud || m_kestnam;
+    return m_zizozud || m_kestnam || (m_uvcCamera && m_uvcCamera->opened);
 }
 
 void MainWindow::CloseDevice()
@@ -209,6 +212,7 @@ void MainWindow::CloseDevice()
         sdkCall(m_loader->Kestnam_Close, m_kestnam);
         m_kestnam = nullptr;
     }
+    CloseUvc();
     m_frameBuffer.reset();
     m_frameCounter = 0;
     // A request belongs to the camera it was made for, not to the next one.
