@@ -325,8 +325,10 @@ private:
     void StartFailed();
     QString VideoTitle() const;
     VideoView* FindVideoTab(const QString& title) const;
-    // Finds the camera's tab by its title, or adds one, and makes it the one
-    // the frames go to.
+    // Finds the camera's tab by its title, or adds one (then true), and makes
+    // it the open camera's tab.
+    bool TakeLiveTab();
+    // The same, and the frames go to it.
     void ShowLiveTab();
     bool IsCameraOpen() const;
     void CloseDevice();

@@ -167,7 +167,7 @@ VideoView* MainWindow::FindVideoTab(const QString& title) const
     return nullptr;
 }
 
-void MainWindow::ShowLiveTab()
+bool MainWindow::TakeLiveTab()
 {
     const QString title = VideoTitle();
     VideoView* view = FindVideoTab(title);
@@ -177,13 +177,20 @@ void MainWindow::ShowLiveTab()
         connect(view, &VideoView::Close, this, &MainWindow::OnTabClose);
         m_tabWidget->addTab(view, title);
     }
-    if (m_kestnam)
-        connect(view, &VideoView::ImageCaptured, this, &MainWindow::OnImageCaptured, Qt::UniqueConnection);
-    connect(this, &MainWindow::sendBmpToDisplay, view, &VideoView::OnReceiveImage, Qt::UniqueConnection);
     m_liveView = view;
     // Opened while an image tab is current, the camera's tab waits behind it.
     if (m_tabWidget->currentWidget() == view)
         m_tabKind = TAB_VIDEO;
+    return added;
+}
+
+void MainWindow::ShowLiveTab()
+{
+    const bool added = TakeLiveTab();
+    VideoView* view = m_liveView;
+    if (m_kestnam)
+        connect(view, &VideoView::ImageCaptured, this, &MainWindow::OnImageCaptured, Qt::UniqueConnection);
+    connect(this, &MainWindow::sendBmpToDisplay, view, &VideoView::OnReceiveImage, Qt::UniqueConnection);
     if (added)
         FitWindow();
 }

@@ -28,22 +28,10 @@ bool MainWindow::OpenUvc()
     m_openCamera.name = m_uvcDevices.at(m_uvcIndex).name;
     m_openCamera.uvcId = m_uvcDevices.at(m_uvcIndex).id;
 
-    const QString title = VideoTitle();
-    VideoView* view = FindVideoTab(title);
-    const bool added = !view;
-    if (added) {
-        // The platform draws the picture into the view: no frame reaches it.
-        view = new VideoView(m_lang, true, false, nullptr);
-        connect(view, &VideoView::Close, this, &MainWindow::OnTabClose);
-        m_tabWidget->addTab(view, title);
-    }
-    m_liveView = view;
-    // Opened while an image tab is current, the camera's tab waits behind it.
-    if (m_tabWidget->currentWidget() == view)
-        m_tabKind = TAB_VIDEO;
-
+    // The platform draws the picture into the view: no frame reaches it.
+    const bool added = TakeLiveTab();
     QString id = m_openCamera.uvcId;
-    m_uvcCamera = m_uvcCameras->createSCMOSCamera(this, view->GetGraphicsView(), id);
+    m_uvcCamera = m_uvcCameras->createSCMOSCamera(this, m_liveView->GetGraphicsView(), id);
     // Until its tab is closed a camera that did not open stays the current
     // one, so the list takes no other click; one not even created leaves
     // nothing to wait for.
