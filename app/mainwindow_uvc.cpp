@@ -86,7 +86,11 @@ void MainWindow::OnUvcStill(const QImage& image)
 {
     if (m_uvcStillRequests.isEmpty())
         return;
-    if (m_uvcStillRequests.dequeue())
+    const bool quickSave = m_uvcStillRequests.dequeue();
+    // A still the camera could not read back serves its request with nothing.
+    if (image.isNull())
+        return;
+    if (quickSave)
         OnQuickSaveImage(image);
     else
         emit imageCaptured(image);

@@ -272,8 +272,33 @@ private slots:
         QVERIFY(h.closeTab(0));
         QCOMPARE(h.uvc().liveCameras, 0);
         QVERIFY(!h.uvc().deliverStills());
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         QCOMPARE(h.tabs()->count(), 0);
+    }
+
+    void stillOfAClosedCameraServesNoRequestOfTheNext()
+    {
+        MainWindowHarness h;
+        QVERIFY(start(h, {"A", "B"}));
+        QVERIFY(h.clickCamera("LUMVARN A"));
+        // A's picture is on its way while A closes and B opens and asks for one.
+        h.snapButton()->click();
+        QVERIFY(h.closeTab(0));
+        h.uvc().stillMode = FakeUvcScript::StillHeld;
+        h.uvc().resolutions = {QSize(200, 100)};
+        QVERIFY(h.clickCamera("LUMVARN B"));
+        h.snapButton()->click();
+
+        const auto stillsOfB = [&h] {
+            int count = 0;
+            for (int i = 0; i < h.tabs()->count(); ++i)
+                count += h.shownImage(i).size() == QSize(200, 100);
+            return count;
+        };
+        QCoreApplication::processEvents();
+        QCOMPARE(stillsOfB(), 0);
+        QVERIFY(h.uvc().deliverStills());
+        QTRY_COMPARE(stillsOfB(), 1);
     }
 
     void cameraThatCannotOpen_data()
@@ -388,6 +413,26 @@ private slots:
             QCOMPARE(got.size(), expected.size());
             QCOMPARE(got.pixelColor(10, 10), expected.pixelColor(10, 10));
         }
+    }
+
+    void emptyStillServesItsRequestWithNothing()
+    {
+        QTemporaryDir folder;
+        MainWindowHarness h;
+        applicationStore().setValue("AutoSavePath", folder.path());
+        h.uvc().stillMode = FakeUvcScript::StillEmpty;
+        QVERIFY(openUvc(h));
+        h.snapButton()->click();
+        h.toolAction(2)->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(h.tabs()->count(), 1);
+        QVERIFY(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+
+        // The next still is the next request's, not an empty one's.
+        h.uvc().stillMode = FakeUvcScript::StillAtOnce;
+        h.snapButton()->click();
+        QTRY_COMPARE(h.tabTitles(), (QStringList{videoTitle("LUMVARN Cam"), "1"}));
+        QVERIFY(QDir(folder.path()).entryList(QDir::Files).isEmpty());
     }
 
     void recording_data()

@@ -160,6 +160,8 @@ private slots:
     void defaultsButtons();
     void sCmosExposureLabel_data();
     void sCmosExposureLabel();
+    void registerWritesStayWithTheSpecialDevice_data();
+    void registerWritesStayWithTheSpecialDevice();
 };
 
 void TestMainWindowUvcParams::panelsAfterOpening_data()
@@ -526,6 +528,55 @@ void TestMainWindowUvcParams::sCmosExposureLabel()
     QCOMPARE(slider->value(), position);
     QCOMPARE(h.uvc().callArgs(QStringLiteral("setExposureTime")), QStringList{QString::number(position)});
     QCOMPARE(PanelValueLabel(panel, "exposuretime")->text(), label);
+}
+
+void TestMainWindowUvcParams::registerWritesStayWithTheSpecialDevice_data()
+{
+    // The panels the special device shows stay wired, hidden, while the
+    // next camera is open; what they report must not reach that camera.
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("signal");
+    QTest::addColumn<int>("value");
+    QTest::newRow("mains frequency") << "RyPowerPanel" << "clickedLightFrequency" << 0;
+    QTest::newRow("horizontal flip") << "RyFlipPanel" << "clickedHFlip" << 0;
+    QTest::newRow("vertical flip") << "RyFlipPanel" << "clickedVFlip" << 0;
+    QTest::newRow("negative") << "RyChromaPanel" << "clickedColorMode" << 2;
+    QTest::newRow("sharpness") << "RyHDMIMiscPanel" << "valueSharpnessChanged" << 4;
+    QTest::newRow("denoise") << "RyHDMIMiscPanel" << "valueDenoiseChanged" << 4;
+    QTest::newRow("sharpness defaults") << "RyHDMIMiscPanel" << "hdmiMiscDefault" << 0;
+    QTest::newRow("white-balance mode") << "RyAWBPanel" << "WBMode" << 1;
+    QTest::newRow("red") << "RyAWBPanel" << "valueWBRChanged" << 10;
+    QTest::newRow("target") << "RyLLExpPanel" << "valueAETgtChanged" << 10;
+}
+
+void TestMainWindowUvcParams::registerWritesStayWithTheSpecialDevice()
+{
+    QFETCH(QString, panel);
+    QFETCH(QString, signal);
+    QFETCH(int, value);
+
+    MainWindowHarness h;
+    h.uvc().devices = {{CameraId(QStringLiteral("special")), CameraName(QStringLiteral("special"))},
+                       {CameraId(QStringLiteral("ordinary")), CameraName(QStringLiteral("ordinary"))}};
+    h.uvc().ranges = kSpecialRanges;
+    QVERIFY(h.configure());
+    h.createWindow();
+    QVERIFY(h.clickCamera(CameraName(QStringLiteral("special"))));
+    QVERIFY(h.closeTab(h.tabTitles().size() - 1));
+    QVERIFY(h.clickCamera(CameraName(QStringLiteral("ordinary"))));
+    QVERIFY(h.uvc().camera && h.uvc().camera->id() == CameraId(QStringLiteral("ordinary")));
+    QWidget* sender = nullptr;
+    for (QWidget* widget : h.window()->findChildren<QWidget*>()) {
+        if (QLatin1String(widget->metaObject()->className()) == panel) {
+            sender = widget;
+            break;
+        }
+    }
+    QVERIFY(sender);
+    h.uvc().calls.clear();
+
+    QVERIFY(ActOnPanel(sender, signal, QString(), value));
+    QCOMPARE(Settings(h.uvc()), QStringList());
 }
 
 QTEST_MAIN(TestMainWindowUvcParams)

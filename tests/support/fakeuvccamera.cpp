@@ -144,6 +144,11 @@ QImage FakeUvcCamera::grabImage(QString)
         break;
     case FakeUvcScript::StillNever:
         break;
+    case FakeUvcScript::StillEmpty: {
+        std::thread capture([this] { emit grabImageState(QImage()); });
+        capture.join();
+        break;
+    }
     }
     return QImage();
 }

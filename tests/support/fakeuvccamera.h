@@ -34,6 +34,8 @@ struct FakeUvcScript {
         StillHeld,
         // The capture fails: no still ever comes.
         StillNever,
+        // A still comes at once, but empty (its file could not be read).
+        StillEmpty,
     };
 
     // The attached devices, in the order the enumerator lists them.
