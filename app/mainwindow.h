@@ -543,9 +543,9 @@ private:
     // What each still asked of the open camera is for: true a quick save,
     // false a still tab. One request, one picture.
     QQueue<bool> m_uvcStillRequests;
-    // Counts the UVC openings, so that a still on its way from a closed
+    // Grows at every UVC closing, so that a still on its way from a closed
     // camera serves no request of the next.
-    quint64 m_uvcOpening = 0;
+    quint64 m_uvcClosings = 0;
 
     // Panel dock and signal wiring
     // Shown only by the one device that has sharpness and denoise.

@@ -39,10 +39,9 @@ bool MainWindow::OpenUvc()
         m_ui->Critical(this, QString(), QStringLiteral("Please re-plug the camera!"));
         return false;
     }
-    ++m_uvcOpening;
-    const quint64 opening = m_uvcOpening;
-    connect(m_uvcCamera, &RYSCMOS::grabImageState, this, [this, opening](QImage image) {
-        if (opening == m_uvcOpening)
+    const quint64 closings = m_uvcClosings;
+    connect(m_uvcCamera, &RYSCMOS::grabImageState, this, [this, closings](QImage image) {
+        if (closings == m_uvcClosings)
             OnUvcStill(image);
     });
 
@@ -70,7 +69,7 @@ void MainWindow::CloseUvc()
     delete m_uvcCamera;
     m_uvcCamera = nullptr;
     m_uvcStillRequests.clear();
-    ++m_uvcOpening;
+    ++m_uvcClosings;
 }
 
 void MainWindow::RequestUvcStill(bool quickSave)

@@ -355,6 +355,8 @@ private slots:
         h.uvc().startResult = true;
         QVERIFY(h.clickCamera("LUMVARN Cam"));
         QCOMPARE(h.uvc().liveCameras, 1);
+        // The tab left by the failed start is the camera's tab again.
+        QCOMPARE(h.tabTitles(), QStringList(videoTitle("LUMVARN Cam")));
     }
 
     // s: the still button, q: quick save. Each request gets its own picture, in order.
