@@ -43,8 +43,14 @@ QAction* AddToolAction(QToolBar* bar, const char* icon, QObject* owner)
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent)
+    : MainWindow(CreateUvcCameras(), parent)
+{
+}
+
+MainWindow::MainWindow(std::unique_ptr<RYSCMOSCAMERA> uvcCameras, QWidget* parent)
     : QMainWindow(parent)
     , m_ui(std::make_unique<UiServices>())
+    , m_uvcCameras(std::move(uvcCameras))
 {
     LoadSettingParam();
 
@@ -73,6 +79,7 @@ MainWindow::MainWindow(QWidget* parent)
     m_loader.reset(new RYLibLoader{});
     m_loader->InitLoader();
 
+    connect(m_uvcCameras.get(), &RYSCMOSCAMERA::UVCCamPlug, this, &MainWindow::OnEventHotPlug);
     EnumCamList(true);
     connect(this, &MainWindow::eventHotPlug, this, &MainWindow::OnEventHotPlug);
     connect(this, &MainWindow::enumeventOccurred, this, &MainWindow::OnEnumEventCome);
@@ -96,6 +103,7 @@ MainWindow::~MainWindow()
     for (int i = 0; i < m_tabWidget->count(); ++i)
         disconnect(m_tabWidget->widget(i), nullptr, this, nullptr);
     sdkCall(m_loader->Kestnam_Fini);
+    m_uvcCameras.reset();
     // Deleting a library handle leaves its library loaded.
     delete m_loader->dariridoLib;
     delete m_loader->vevovaduLib;
@@ -131,7 +139,7 @@ void MainWindow::CreateToolBarAction()
 
     m_quickSaveAction = AddToolAction(bar, ":/images/qsave.png", this);
     m_quickSaveAction->setEnabled(false);
-    connect(m_quickSaveAction, &QAction::triggered, this, &MainWindow::OnQuickSaveImage);
+    connect(m_quickSaveAction, &QAction::triggered, this, QOverload<>::of(&MainWindow::OnQuickSaveImage));
 
     m_zoomBox = new QComboBox;
     for (const char* text : kZoomTexts)

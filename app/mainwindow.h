@@ -10,6 +10,7 @@
 #include "quicksavename.h"
 #include "rycamlist.h"
 #include "rydfc.h"
+#include "ryscmoscamera.h"
 #include "uiservices.h"
 
 #include <QByteArray>
@@ -18,6 +19,7 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
+#include <QQueue>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -32,8 +34,10 @@ class QAction;
 class QComboBox;
 class QDockWidget;
 class QLabel;
+class QResizeEvent;
 class QScrollArea;
 class QTimer;
+class RYSCMOS;
 class RyAWBPanel;
 class RyBitdepthPanel;
 class RyCamListPanel;
@@ -65,6 +69,8 @@ class MainWindow : public QMainWindow
 
 public:
     explicit MainWindow(QWidget* parent = nullptr);
+    // Lists and opens its UVC cameras through the given enumerator.
+    explicit MainWindow(std::unique_ptr<RYSCMOSCAMERA> uvcCameras, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     QSize sizeHint() const override;
@@ -91,6 +97,9 @@ public:
     // when recordSeconds is not negative.
     static QString FrameInfoText(const QString& pattern, quint64 frames, qint64 elapsedMs,
                                  qint64 recordSeconds);
+    // The same with the rate as the camera measures it.
+    static QString FrameInfoTextAtRate(const QString& pattern, double rate, quint64 frames,
+                                       qint64 recordSeconds);
 
     // The exposure slider's square law over an exposure range [min, max] in
     // microseconds, slider 0 to 1000. Times outside the range and positions
@@ -121,6 +130,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The platform preview of a UVC camera follows the view's size.
+    void resizeEvent(QResizeEvent* event) override;
 
 private slots:
     void OnCurrentIndexChangedZoomScale(int index);
@@ -130,6 +141,8 @@ private slots:
     void OnOpenImage();
     void OnSaveImage();
     void OnQuickSaveImage();
+    // A UVC camera's still for a quick save.
+    void OnQuickSaveImage(QImage img);
     void OnWriteFrameToImage(const unsigned char* data, uint width, uint height);
     void OnClickedImageCaptured(bool checked = false);
     void OnImageCaptured(QImage img);
@@ -296,6 +309,8 @@ private:
         bool settingsApplied = false;
         UsbCameraModel model;
         KestnamRecord kestnam;
+        // The UVC camera's id (RYUvcId form).
+        QString uvcId;
     };
     bool OpenZizozud();
     bool OpenKestnam();
@@ -312,8 +327,10 @@ private:
     void StartFailed();
     QString VideoTitle() const;
     VideoView* FindVideoTab(const QString& title) const;
-    // Finds the camera's tab by its title, or adds one, and makes it the one
-    // the frames go to.
+    // Finds the camera's tab by its title, or adds one (then true), and makes
+    // it the open camera's tab.
+    bool TakeLiveTab();
+    // The same, and the frames go to it.
     void ShowLiveTab();
     bool IsCameraOpen() const;
     void CloseDevice();
@@ -334,6 +351,19 @@ private:
     void ReSetParamRange(int kind);
     void InitZizozudControlState();
     void InitKestnamControlState();
+    // UVC parameter ranges and the multi-step UVC slot branches
+    void InitKestScamControlState();
+    // Disables the automatic boxes and defaults buttons that the open
+    // camera's model lacks.
+    void ApplyUvcModelLocks();
+    // False for the models whose automatic exposure is never switched.
+    bool UvcSwitchesAutoExposure() const;
+    bool IsSpecialDeviceOpen() const;
+    void UvcAutoExposureChanged(bool on);
+    void UvcAutoWhiteBalanceChanged(bool on);
+    void UvcExposureDefaults();
+    void UvcWhiteBalanceDefaults();
+    void UvcColourDefaults();
     // The exposure mapping over the open camera's exposure range.
     int Real2SliderExp(unsigned time) const;
     unsigned SliderExp2Real(int pos) const;
@@ -382,8 +412,8 @@ private:
     // Parameter slots and camera echoes
     void PutKestnamPara(unsigned id, int value);
     // A colour slider's value to whichever camera is open, then to its label.
-    void PutColourValue(Zizozud_put_Int_t zizozudPut, unsigned kestnamId, void (RyColorPanel::*setLabel)(int),
-                        int value);
+    void PutColourValue(Zizozud_put_Int_t zizozudPut, unsigned kestnamId, void (RYSCMOS::*uvcSet)(long),
+                        void (RyColorPanel::*setLabel)(int), int value);
     // The automatic exposure of a Zizozud camera moved.
     void OnEventExpo();
     // A Zizozud camera's white balance changed.
@@ -499,6 +529,25 @@ private:
     QString m_recordPath;
     // Typed in the preferences for this run only; never stored.
     QString m_recordName;
+
+    // UVC cameras
+    // The enumerator of the machine's UVC cameras.
+    static std::unique_ptr<RYSCMOSCAMERA> CreateUvcCameras();
+    void AddUvcLines();
+    bool OpenUvc();
+    void CloseUvc();
+    // Asks the camera for a still; the stills arrive in the order asked.
+    void RequestUvcStill(bool quickSave);
+    void OnUvcStill(const QImage& image);
+    std::unique_ptr<RYSCMOSCAMERA> m_uvcCameras;
+    RYSCMOS* m_uvcCamera = nullptr;
+    QVector<RYSCMOSDeviceName> m_uvcDevices;
+    // What each still asked of the open camera is for: true a quick save,
+    // false a still tab. One request, one picture.
+    QQueue<bool> m_uvcStillRequests;
+    // Grows at every UVC closing, so that a still on its way from a closed
+    // camera serves no request of the next.
+    quint64 m_uvcClosings = 0;
 
     // Panel dock and signal wiring
     // Shown only by the one device that has sharpness and denoise.

@@ -18,6 +18,7 @@
 #include "ryrgbwbpanel.h"
 #include "rysamplepanel.h"
 #include "rytwbpanel.h"
+#include "ryuvcid.h"
 #include "rywbpanel.h"
 
 #include <algorithm>
@@ -39,6 +40,7 @@ void MainWindow::EnumUSBCamList()
         m_camListPanel->addCam(QString::fromUtf8(SdkField(record.displayName, sizeof record.displayName)),
                                CAMTYPE_USB, i);
     }
+    AddUvcLines();
 }
 
 void MainWindow::EnumCamList(bool withoutKestnam)
@@ -81,13 +83,19 @@ void MainWindow::OnEventHotPlug()
 
 void MainWindow::OnCamClicked(RYCamList list)
 {
-    if (m_zizozud || m_kestnam)
+    if (m_zizozud || m_kestnam || m_uvcCamera)
         return;
     if (list.type == CAMTYPE_USB) {
         if (list.index < 0 || list.index >= m_zizozudCount)
             return;
         m_zizozudIndex = list.index;
+    } else if (list.type == CAMTYPE_UVC) {
+        if (list.index < 0 || list.index >= m_uvcDevices.size())
+            return;
+        m_uvcIndex = list.index;
     }
+    // Only a UVC line can name the special device.
+    m_specialDevice = list.type == CAMTYPE_UVC && RYUvcId::isSpecialDevice(m_uvcDevices.at(m_uvcIndex).id);
     ChoosePanels(list.type);
     if (list.type == CAMTYPE_USB) {
         const UsbCameraRecord& record = m_zizozudRecords[m_zizozudIndex];
@@ -117,6 +125,8 @@ void ShowVariant(Active*& active, Active* chosen, Variants*... variants)
 
 void MainWindow::ChoosePanels(int type)
 {
+    const bool uvc = type == CAMTYPE_UVC;
+    const bool special = uvc && m_specialDevice;
     RyExpPanel* exp = m_nExpPanel;
     RyWBPanel* wb = m_twbPanel;
     switch (type) {
@@ -129,23 +139,35 @@ void MainWindow::ChoosePanels(int type)
         }
         break;
     case CAMTYPE_UVC:
-        // UVC cameras choose their variants with the UVC stack.
+        if (special) {
+            wb = m_rgbwbPanelSpecial;
+        } else {
+            exp = m_llExpPanel;
+            wb = m_awbPanel;
+        }
         break;
     default:
         break;
     }
     ShowVariant(m_activeExpPanel, exp, m_nExpPanel, m_llExpPanel);
     if (exp == m_llExpPanel)
-        m_llExpPanel->SetSCmosMode(false);
-    m_nExpPanel->rawUnits = false;
+        m_llExpPanel->SetSCmosMode(uvc);
+    m_nExpPanel->rawUnits = special;
     ShowVariant(m_activeWBPanel, wb, m_twbPanel, m_awbPanel, m_rgbwbPanel, m_rgbwbPanelSpecial);
-    ShowVariant(m_activeCapturePanel, m_capturePanel, m_capturePanel, m_capturePanelSpecial);
-    ShowVariant(m_activeColorPanel, m_colorPanel, m_colorPanel, m_colorPanelSpecial);
-    ShowVariant(m_activeChromaPanel, m_chromaPanel, m_chromaPanel, m_chromaPanelSpecial);
-    for (QWidget* panel : std::initializer_list<QWidget*>{m_flipPanel, m_powerPanel, m_framePanel, m_samplePanel,
-                                                          m_bitdepthPanel, m_histPanel, m_dfcPanel})
-        panel->show();
-    m_hdmiMiscPanel->hide();
+    ShowVariant(m_activeCapturePanel, special ? m_capturePanelSpecial : m_capturePanel, m_capturePanel,
+                m_capturePanelSpecial);
+    ShowVariant(m_activeColorPanel, special ? m_colorPanelSpecial : m_colorPanel, m_colorPanel, m_colorPanelSpecial);
+    ShowVariant(m_activeChromaPanel, special ? m_chromaPanelSpecial : m_chromaPanel, m_chromaPanel,
+                m_chromaPanelSpecial);
+    // An ordinary UVC camera has no chroma, flip or power control.
+    const bool modes = !uvc || special;
+    m_activeChromaPanel->setVisible(modes);
+    m_flipPanel->setVisible(modes);
+    m_powerPanel->setVisible(modes);
+    for (QWidget* panel : std::initializer_list<QWidget*>{m_framePanel, m_samplePanel, m_bitdepthPanel, m_histPanel,
+                                                          m_dfcPanel})
+        panel->setVisible(!uvc);
+    m_hdmiMiscPanel->setVisible(special);
 }
 
 void MainWindow::FillResolutions(const UsbCameraModel* model)

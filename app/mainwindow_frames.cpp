@@ -3,6 +3,7 @@
 #include "boundedformat.h"
 #include "frameformat.h"
 #include "rylibloader.h"
+#include "ryscmos.h"
 
 #include <memory>
 #include <new>
@@ -175,6 +176,12 @@ QString MainWindow::FrameInfoText(const QString& pattern, quint64 frames, qint64
 {
     // A stream that has only just started has no rate yet.
     const double rate = elapsedMs > 0 ? double(frames) * 1000.0 / double(elapsedMs) : 0.0;
+    return FrameInfoTextAtRate(pattern, rate, frames, recordSeconds);
+}
+
+QString MainWindow::FrameInfoTextAtRate(const QString& pattern, double rate, quint64 frames,
+                                        qint64 recordSeconds)
+{
     QString text = BoundedFormat::Fill(pattern, {QStringLiteral("%s")},
                                        {QString::number(rate, 'f', 1), QString::number(frames)},
                                        kFrameInfoBytes);
@@ -196,8 +203,16 @@ void MainWindow::OnShowFrameInfo()
             recordSeconds += kSecondsPerDay;
     }
     const qint64 elapsed = m_elapsedTimer.isValid() ? m_elapsedTimer.elapsed() : 0;
-    const QString text = FrameInfoText(m_lang.value(QStringLiteral("ids_kestview_video_framerate")),
-                                       m_frameCounter, elapsed, recordSeconds);
+    const QString pattern = m_lang.value(QStringLiteral("ids_kestview_video_framerate"));
+    QString text;
+    if (m_uvcCamera) {
+        // The platform draws a UVC camera's frames; only the camera counts them.
+        const double rate = m_uvcCamera->getFramerate();
+        const auto frames = quint32(qint64(double(elapsed) * rate / 1000.0));
+        text = FrameInfoTextAtRate(pattern, rate, frames, recordSeconds);
+    } else {
+        text = FrameInfoText(pattern, m_frameCounter, elapsed, recordSeconds);
+    }
     if (m_tabKind == TAB_VIDEO)
         emit showFrameInfo(text);
 }

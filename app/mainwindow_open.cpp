@@ -3,6 +3,7 @@
 #include "frameformat.h"
 #include "maintabwidget.h"
 #include "rylibloader.h"
+#include "ryscmos.h"
 #include "videoview.h"
 
 #include <QTimer>
@@ -23,6 +24,8 @@ void MainWindow::OnOpenCamera(int type)
         opened = OpenZizozud();
     else if (type == CAMTYPE_KESTNAM)
         opened = OpenKestnam();
+    else if (type == CAMTYPE_UVC)
+        opened = OpenUvc();
     if (!opened)
         return;
 
@@ -169,7 +172,7 @@ VideoView* MainWindow::FindVideoTab(const QString& title) const
     return nullptr;
 }
 
-void MainWindow::ShowLiveTab()
+bool MainWindow::TakeLiveTab()
 {
     const QString title = VideoTitle();
     VideoView* view = FindVideoTab(title);
@@ -179,20 +182,27 @@ void MainWindow::ShowLiveTab()
         connect(view, &VideoView::Close, this, &MainWindow::OnTabClose);
         m_tabWidget->addTab(view, title);
     }
-    if (m_kestnam)
-        connect(view, &VideoView::ImageCaptured, this, &MainWindow::OnImageCaptured, Qt::UniqueConnection);
-    connect(this, &MainWindow::sendBmpToDisplay, view, &VideoView::OnReceiveImage, Qt::UniqueConnection);
     m_liveView = view;
     // Opened while an image tab is current, the camera's tab waits behind it.
     if (m_tabWidget->currentWidget() == view)
         m_tabKind = TAB_VIDEO;
+    return added;
+}
+
+void MainWindow::ShowLiveTab()
+{
+    const bool added = TakeLiveTab();
+    VideoView* view = m_liveView;
+    if (m_kestnam)
+        connect(view, &VideoView::ImageCaptured, this, &MainWindow::OnImageCaptured, Qt::UniqueConnection);
+    connect(this, &MainWindow::sendBmpToDisplay, view, &VideoView::OnReceiveImage, Qt::UniqueConnection);
     if (added)
         FitWindow();
 }
 
 bool MainWindow::IsCameraOpen() const
 {
-    return m_zizozud || m_kestnam;
+    return m_zizozud || m_kestnam || (m_uvcCamera && m_uvcCamera->opened);
 }
 
 void MainWindow::CloseDevice()
@@ -214,6 +224,7 @@ void MainWindow::CloseDevice()
         sdkCall(m_loader->Kestnam_Close, m_kestnam);
         m_kestnam = nullptr;
     }
+    CloseUvc();
     m_frameBuffer.reset();
     m_frameCounter = 0;
     // A request belongs to the camera it was made for, not to the next one.

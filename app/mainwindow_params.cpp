@@ -11,10 +11,13 @@
 #include "rylibloader.h"
 #include "rypowerpanel.h"
 #include "rysamplepanel.h"
+#include "ryscmos.h"
 #include "rywbpanel.h"
 #include "videoview.h"
 
 #include <QMetaObject>
+
+#include <iterator>
 
 namespace {
 
@@ -33,6 +36,10 @@ constexpr int kZizozudTargetDefault = 120;
 constexpr int kZizozudTempDefault = 6503;
 constexpr int kZizozudTintDefault = 1000;
 
+// The power panel's 60 Hz, 50 Hz and DC to the special device, which counts
+// 50 Hz first.
+constexpr kPower kSpecialDevicePower[] = {kPower60Hz, kPower50Hz, kPowerDC};
+
 struct ColourDefault {
     unsigned id;
     void (RyColorPanel::*setValue)(unsigned, unsigned, unsigned);
@@ -48,13 +55,15 @@ void MainWindow::PutKestnamPara(unsigned id, int value)
     sdkCall(m_loader->Kestnam_put_Para, -1, m_kestnam, id, value);
 }
 
-void MainWindow::PutColourValue(Zizozud_put_Int_t zizozudPut, unsigned kestnamId,
+void MainWindow::PutColourValue(Zizozud_put_Int_t zizozudPut, unsigned kestnamId, void (RYSCMOS::*uvcSet)(long),
                                 void (RyColorPanel::*setLabel)(int), int value)
 {
     if (m_zizozud)
         sdkCall(zizozudPut, -1, m_zizozud, value);
     else if (m_kestnam)
         PutKestnamPara(kestnamId, value);
+    else if (m_uvcCamera)
+        (m_uvcCamera->*uvcSet)(value);
     else
         return;
     (m_activeColorPanel->*setLabel)(value);
@@ -113,6 +122,8 @@ void MainWindow::OnClickedLightFrequency(bool)
         sdkCall(m_loader->Zizozud_put_HZ, -1, m_zizozud, index);
     else if (m_kestnam)
         PutKestnamPara(KESTNAM_PARA_HZ, index);
+    else if (IsSpecialDeviceOpen() && index >= 0 && index < int(std::size(kSpecialDevicePower)))
+        m_uvcCamera->setPowerFrequency(kSpecialDevicePower[index]);
 }
 
 void MainWindow::OnClickedVFlip(bool)
@@ -123,6 +134,8 @@ void MainWindow::OnClickedVFlip(bool)
         ReCalAuxRect();
     } else if (m_kestnam) {
         PutKestnamPara(KESTNAM_PARA_VFLIP, flip);
+    } else if (IsSpecialDeviceOpen()) {
+        m_uvcCamera->setFlipMode(kFlipVertical, flip);
     }
 }
 
@@ -134,11 +147,18 @@ void MainWindow::OnClickedHFlip(bool)
         ReCalAuxRect();
     } else if (m_kestnam) {
         PutKestnamPara(KESTNAM_PARA_HFLIP, flip);
+    } else if (IsSpecialDeviceOpen()) {
+        m_uvcCamera->setFlipMode(kFlipHorizontal, flip);
     }
 }
 
 void MainWindow::OnClickedColorMode(int mode)
 {
+    if (IsSpecialDeviceOpen()) {
+        if (mode >= kColorModeColor && mode <= kColorModeNegative)
+            m_uvcCamera->setColorMode(kColorMode(mode));
+        return;
+    }
     if (mode != kColourMode && mode != kGreyMode)
         return;
     const int mono = m_activeChromaPanel->IsPolyMode() ? 0 : 1;
@@ -176,27 +196,32 @@ void MainWindow::OnValueChangedFrameSpeedLevel(int value)
 
 void MainWindow::OnValueChangedHSBHue(int value)
 {
-    PutColourValue(m_loader->Zizozud_put_Hue, KESTNAM_PARA_HUE, &RyColorPanel::SetHueLabel, value);
+    PutColourValue(m_loader->Zizozud_put_Hue, KESTNAM_PARA_HUE, &RYSCMOS::setHue, &RyColorPanel::SetHueLabel,
+                   value);
 }
 
 void MainWindow::OnValueChangedHSBSat(int value)
 {
-    PutColourValue(m_loader->Zizozud_put_Saturation, KESTNAM_PARA_SATURATION, &RyColorPanel::SetSatLabel, value);
+    PutColourValue(m_loader->Zizozud_put_Saturation, KESTNAM_PARA_SATURATION, &RYSCMOS::setSaturation,
+                   &RyColorPanel::SetSatLabel, value);
 }
 
 void MainWindow::OnValueChangedHSBBri(int value)
 {
-    PutColourValue(m_loader->Zizozud_put_Brightness, KESTNAM_PARA_BRIGHTNESS, &RyColorPanel::SetBriLabel, value);
+    PutColourValue(m_loader->Zizozud_put_Brightness, KESTNAM_PARA_BRIGHTNESS, &RYSCMOS::setBrightness,
+                   &RyColorPanel::SetBriLabel, value);
 }
 
 void MainWindow::OnValueChangedCGContrast(int value)
 {
-    PutColourValue(m_loader->Zizozud_put_Contrast, KESTNAM_PARA_CONTRAST, &RyColorPanel::SetContLabel, value);
+    PutColourValue(m_loader->Zizozud_put_Contrast, KESTNAM_PARA_CONTRAST, &RYSCMOS::setContrast,
+                   &RyColorPanel::SetContLabel, value);
 }
 
 void MainWindow::OnValueChangedCGGamma(int value)
 {
-    PutColourValue(m_loader->Zizozud_put_Gamma, KESTNAM_PARA_GAMMA, &RyColorPanel::SetGammaLabel, value);
+    PutColourValue(m_loader->Zizozud_put_Gamma, KESTNAM_PARA_GAMMA, &RYSCMOS::setGamma, &RyColorPanel::SetGammaLabel,
+                   value);
 }
 
 void MainWindow::OnValueChangedWBTemp(int value)
@@ -209,6 +234,8 @@ void MainWindow::OnValueChangedWBTemp(int value)
         // The camera balances itself while automatic white balance is on.
         if (!m_activeWBPanel->IsAutoWB())
             PutKestnamPara(KESTNAM_PARA_TEMP, value);
+    } else if (m_uvcCamera) {
+        m_uvcCamera->setColorTempture(value);
     } else {
         return;
     }
@@ -235,6 +262,8 @@ void MainWindow::OnValueChangedAETgt(int value)
         sdkCall(m_loader->Zizozud_put_AutoExpoTarget, -1, m_zizozud, static_cast<unsigned short>(value));
     else if (m_kestnam)
         PutKestnamPara(KESTNAM_PARA_AETARGET, value);
+    else if (IsSpecialDeviceOpen())
+        m_uvcCamera->setTarget(value);
     else
         return;
     m_activeExpPanel->SetTargetLabel(value);
@@ -242,6 +271,12 @@ void MainWindow::OnValueChangedAETgt(int value)
 
 void MainWindow::OnValueChangedExpTime(int value)
 {
+    if (m_uvcCamera) {
+        // The slider carries the camera's own value.
+        m_uvcCamera->setExposureTime(value);
+        m_activeExpPanel->SetExpTimeLabel(unsigned(value));
+        return;
+    }
     const unsigned time = SliderExp2Real(value);
     if (m_zizozud) {
         m_lastExpTime = time;
@@ -260,6 +295,8 @@ void MainWindow::OnValueChangedExpGain(int value)
         sdkCall(m_loader->Zizozud_put_ExpoAGain, -1, m_zizozud, static_cast<unsigned short>(value));
     else if (m_kestnam)
         PutKestnamPara(KESTNAM_PARA_AGAIN, value);
+    else if (m_uvcCamera)
+        m_uvcCamera->setGain(value);
     else
         return;
     m_activeExpPanel->SetGainLabel(value);
@@ -267,9 +304,12 @@ void MainWindow::OnValueChangedExpGain(int value)
 
 void MainWindow::OnValueChangedWBR(int value)
 {
-    if (!m_kestnam)
+    if (m_kestnam)
+        PutKestnamPara(KESTNAM_PARA_WBR, value);
+    else if (IsSpecialDeviceOpen())
+        m_uvcCamera->setWBRed(value);
+    else
         return;
-    PutKestnamPara(KESTNAM_PARA_WBR, value);
     m_activeWBPanel->SetWBRLabel(value);
 }
 
@@ -283,9 +323,12 @@ void MainWindow::OnValueChangedWBG(int value)
 
 void MainWindow::OnValueChangedWBB(int value)
 {
-    if (!m_kestnam)
+    if (m_kestnam)
+        PutKestnamPara(KESTNAM_PARA_WBB, value);
+    else if (IsSpecialDeviceOpen())
+        m_uvcCamera->setWBBlue(value);
+    else
         return;
-    PutKestnamPara(KESTNAM_PARA_WBB, value);
     m_activeWBPanel->SetWBBLabel(value);
 }
 
@@ -294,6 +337,10 @@ void MainWindow::OnStateChangedAutoExp(int state)
     if (state != kUnchecked && state != kChecked)
         return;
     const bool on = state == kChecked;
+    if (m_uvcCamera) {
+        UvcAutoExposureChanged(on);
+        return;
+    }
     if (m_kestnam) {
         PutKestnamPara(KESTNAM_PARA_AEXPO, on ? 1 : 0);
         m_activeExpPanel->EnableLLC(on);
@@ -314,9 +361,15 @@ void MainWindow::OnStateChangedAutoExp(int state)
 
 void MainWindow::OnStateChangedAutoWB(int state)
 {
-    if (!m_kestnam || (state != kUnchecked && state != kChecked))
+    if (state != kUnchecked && state != kChecked)
         return;
     const bool on = state == kChecked;
+    if (m_uvcCamera) {
+        UvcAutoWhiteBalanceChanged(on);
+        return;
+    }
+    if (!m_kestnam)
+        return;
     PutKestnamPara(KESTNAM_PARA_AWB, on ? 1 : 0);
     m_activeWBPanel->EnableTemp(!on);
 }
@@ -339,6 +392,8 @@ void MainWindow::OnClickedExpDft(bool)
         sdkCall(m_loader->Zizozud_get_ExpoAGainRange, -1, m_zizozud, &gainMin, &gainMax, &gainDef);
         m_activeExpPanel->SetExpTimeValue(Real2SliderExp(def), 0, 0);
         m_activeExpPanel->SetGainValue(gainDef, 0, 0);
+    } else if (m_uvcCamera) {
+        UvcExposureDefaults();
     }
 }
 
@@ -398,11 +453,17 @@ void MainWindow::OnClickedWBDft(bool)
         m_activeWBPanel->SetTempLabel(kZizozudTempDefault);
         m_activeWBPanel->SetTintValue(kZizozudTintDefault, 0, 0);
         m_activeWBPanel->SetTintLabel(kZizozudTintDefault);
+    } else if (m_uvcCamera) {
+        UvcWhiteBalanceDefaults();
     }
 }
 
 void MainWindow::OnClickedColorDft(bool)
 {
+    if (m_uvcCamera) {
+        UvcColourDefaults();
+        return;
+    }
     if (!m_kestnam && !m_zizozud)
         return;
     const ColourDefault defaults[] = {
@@ -440,22 +501,6 @@ void MainWindow::OnSliderPressed()
 void MainWindow::OnSliderReleased()
 {
     m_sliderPressed = false;
-}
-
-void MainWindow::OnWBMode(int)
-{
-}
-
-void MainWindow::OnValueSharpnessChanged(int)
-{
-}
-
-void MainWindow::OnValueDenoiseChanged(int)
-{
-}
-
-void MainWindow::OnHDMIMiscDefaultClicked()
-{
 }
 
 void MainWindow::OnEventExpo()

@@ -160,7 +160,18 @@ void MainWindow::ReSetParamRange(int kind)
         break;
     }
     case CAMTYPE_UVC:
-        // UVC cameras bring their own ranges with the UVC stack.
+        if (!m_uvcCamera)
+            return;
+        m_histPanel->EnableHist(false);
+        m_activeChromaPanel->EnableChroma(m_specialDevice);
+        m_framePanel->EnableFrameSpeed(false);
+        m_flipPanel->EnabledVFlip(false);
+        m_flipPanel->EnabledHFlip(false);
+        m_samplePanel->EnableSubSample(false);
+        m_bitdepthPanel->EnableBitdepth(false);
+        m_dfcPanel->EnableDfc(false);
+        InitKestScamControlState();
+        ApplyUvcModelLocks();
         break;
     default:
         break;

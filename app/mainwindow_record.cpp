@@ -3,6 +3,7 @@
 #include "rycapturepanel.h"
 #include "ryframepanel.h"
 #include "rylibloader.h"
+#include "ryscmos.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,6 +33,8 @@ QString MainWindow::RecordFilePath() const
         extension = fourcc == KESTNAM_FOURCC_H264 ? QStringLiteral(".mp4") : QStringLiteral(".avi");
     } else if (m_zizozud) {
         extension = QStringLiteral(".mp4");
+    } else if (m_uvcCamera) {
+        extension = QStringLiteral(".mov");
     }
     return FreeFilePath(m_recordPath, stem, extension);
 }
@@ -51,7 +54,7 @@ void MainWindow::OnClickedRecordVideo(bool)
 void MainWindow::OnStartRecordVideo(const QString& filename)
 {
     // The default movies folder need not exist on a new account.
-    if (m_zizozud || m_kestnam)
+    if (m_zizozud || m_kestnam || m_uvcCamera)
         QDir().mkpath(QFileInfo(filename).absolutePath());
     if (m_zizozud) {
         OpenVideoWriter(filename);
@@ -59,6 +62,12 @@ void MainWindow::OnStartRecordVideo(const QString& filename)
         const int result =
             sdkCall(m_loader->Kestnam_Record, -1, m_kestnam, filename.toUtf8().constData());
         if (result < 0) {
+            emit startedRecordVideo(-1);
+            return;
+        }
+        StartedRecording();
+    } else if (m_uvcCamera) {
+        if (!m_uvcCamera->captureVideo(filename)) {
             emit startedRecordVideo(-1);
             return;
         }
@@ -118,6 +127,9 @@ void MainWindow::OnStopRecordVideo()
     } else if (m_kestnam) {
         const int result = sdkCall(m_loader->Kestnam_Record, -1, m_kestnam, nullptr);
         emit stopedRecordVideo(result < 0 ? -1 : 0);
+    } else if (m_uvcCamera) {
+        m_uvcCamera->stopCap();
+        emit stopedRecordVideo(0);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "ryexppanel.h"
 #include "ryhistpanel.h"
 #include "rylibloader.h"
+#include "ryscmos.h"
 #include "rywbpanel.h"
 #include "videoview.h"
 
@@ -64,9 +65,14 @@ void MainWindow::OnCurrentIndexChangedPreviewResolution(int index)
             return;
         if (!ChangeZizozudPreview(index))
             ShowPreviewFailure();
+    } else if (m_uvcCamera) {
+        // Both lists of a UVC camera hold its sizes: the still follows the live size.
+        m_previewIndex = index;
+        m_stillIndex = index;
+        m_uvcCamera->setPreviewResolution(index);
+        m_activeCapturePanel->SetSnapBoxIndex(index);
     }
-    // UVC cameras change their size with the UVC stack; a Kestnam camera
-    // has a single fixed size.
+    // A Kestnam camera has a single fixed size.
 }
 
 bool MainWindow::ChangeZizozudPreview(int index)

@@ -100,6 +100,14 @@ void MainWindow::OnQuickSaveImage()
     // The next frame of the open camera is written (the frame road clears the flag).
     if (m_zizozud || m_kestnam)
         m_quickSave = true;
+    else if (m_uvcCamera)
+        RequestUvcStill(true);
+}
+
+void MainWindow::OnQuickSaveImage(QImage img)
+{
+    const QImage frame = img.convertToFormat(QImage::Format_RGB888);
+    OnWriteFrameToImage(frame.constBits(), uint(frame.width()), uint(frame.height()));
 }
 
 void MainWindow::OnWriteFrameToImage(const unsigned char* data, uint width, uint height)
@@ -138,6 +146,8 @@ void MainWindow::OnClickedImageCaptured(bool)
         sdkCall(m_loader->Zizozud_Snap, -1, m_zizozud, unsigned(m_stillIndex));
     } else if (m_kestnam) {
         m_grab = true;
+    } else if (m_uvcCamera) {
+        RequestUvcStill(false);
     }
 }
 

@@ -35,6 +35,8 @@ public:
     bool SaveImage(const QString& path);
     QString GetImageInfo() const;
     const QImage& GetImage() const;
+    // The widget a platform preview draws into.
+    QGraphicsView* GetGraphicsView() const { return m_graphicsView; }
 
     void SetExpAuxRect(const QRect& rect);
     void SetWBAuxRect(const QRect& rect);

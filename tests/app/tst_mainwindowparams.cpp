@@ -1,6 +1,7 @@
 #include "camerakinds.h"
 #include "mainwindow.h"
 #include "mainwindowharness.h"
+#include "panelactions.h"
 #include "paneltesthelpers.h"
 #include "panelprobe.h"
 #include "rybitdepthpanel.h"
@@ -20,8 +21,6 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
-#include <QMetaMethod>
-#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QThread>
@@ -33,30 +32,6 @@ namespace {
 
 const SimSdkControl::Library Z = SimSdkControl::Zizozud;
 const SimSdkControl::Library K = SimSdkControl::Kestnam;
-
-template <typename Panel>
-QWidget* ShownOf(MainWindow* window)
-{
-    for (Panel* panel : window->findChildren<Panel*>()) {
-        if (!panel->isHidden())
-            return panel;
-    }
-    return nullptr;
-}
-
-// The shown panel of a family.
-QWidget* Shown(MainWindow* window, const QString& family)
-{
-    static const QMap<QString, QWidget* (*)(MainWindow*)> families{
-        {"exp", &ShownOf<RyExpPanel>},       {"wb", &ShownOf<RyWBPanel>},
-        {"color", &ShownOf<RyColorPanel>},   {"chroma", &ShownOf<RyChromaPanel>},
-        {"power", &ShownOf<RyPowerPanel>},   {"flip", &ShownOf<RyFlipPanel>},
-        {"sample", &ShownOf<RySamplePanel>}, {"bitdepth", &ShownOf<RyBitdepthPanel>},
-        {"frame", &ShownOf<RyFramePanel>},   {"hist", &ShownOf<RyHistPanel>},
-    };
-    const auto find = families.value(family);
-    return find ? find(window) : nullptr;
-}
 
 // Camera events reach the window queued, as they do from the SDK's thread.
 void Report(MainWindow* window, uint flag)
@@ -88,56 +63,6 @@ QStringList Writes(SimSdkControl& sdk)
         }
     }
     return writes;
-}
-
-// Emits a panel's signal as the panel would, with false or the value.
-bool EmitPanelSignal(QWidget* panel, const QString& name, int value)
-{
-    const QMetaObject* meta = panel->metaObject();
-    for (int i = 0; i < meta->methodCount(); ++i) {
-        const QMetaMethod method = meta->method(i);
-        if (method.methodType() != QMetaMethod::Signal || method.name() != name.toLatin1())
-            continue;
-        if (method.parameterType(0) == QMetaType::Bool)
-            return method.invoke(panel, Qt::DirectConnection, Q_ARG(bool, false));
-        return method.invoke(panel, Qt::DirectConnection, Q_ARG(int, value));
-    }
-    return false;
-}
-
-// One user action on a panel control; false when the control is missing.
-bool Act(QWidget* panel, const QString& action, const QString& control, int value)
-{
-    const QByteArray id = control.toLatin1();
-    if (action == QLatin1String("slider")) {
-        QSlider* slider = PanelSlider(panel, id.constData());
-        if (!slider)
-            return false;
-        slider->setValue(value);
-    } else if (action == QLatin1String("only slider")) {
-        auto* slider = panel->findChild<QSlider*>();
-        if (!slider)
-            return false;
-        slider->setValue(value);
-    } else if (action == QLatin1String("check")) {
-        auto* box = qobject_cast<QCheckBox*>(PanelButton(panel, id.constData()));
-        if (!box)
-            return false;
-        box->setCheckState(Qt::CheckState(value));
-    } else if (action == QLatin1String("click")) {
-        QAbstractButton* button = PanelButton(panel, id.constData());
-        if (!button)
-            return false;
-        button->click();
-    } else if (action == QLatin1String("nth radio")) {
-        const QList<QRadioButton*> radios = panel->findChildren<QRadioButton*>();
-        if (value >= radios.size())
-            return false;
-        radios.at(value)->click();
-    } else {
-        return EmitPanelSignal(panel, action, value);
-    }
-    return true;
 }
 
 // The square law of the exposure slider, as the user reads it off the label.
@@ -357,13 +282,13 @@ void TestMainWindowParams::slotReachesTheCamera()
     MainWindowHarness h;
     QVERIFY2(h.isValid(), qPrintable(h.errorString()));
     QVERIFY(OpenKind(h, kind, extra));
-    QWidget* panel = Shown(h.window(), family);
+    QWidget* panel = ShownPanel(h.window(), family);
     QVERIFY(panel);
     h.sdk().clearCallLog();
     if (!failing.isEmpty())
         QVERIFY(h.sdk().failNext(failing));
 
-    QVERIFY2(Act(panel, action, control, value), qPrintable(control));
+    QVERIFY2(ActOnPanel(panel, action, control, value), qPrintable(control));
     QCOMPARE(Writes(h.sdk()), writes);
     if (!label.isEmpty())
         QCOMPARE(PanelValueLabel(panel, control.toLatin1().constData())->text(), label);
@@ -388,7 +313,7 @@ void TestMainWindowParams::autoExposureSwitchesTheSliders()
 
     MainWindowHarness h;
     QVERIFY(OpenKind(h, kind));
-    QWidget* panel = Shown(h.window(), QStringLiteral("exp"));
+    QWidget* panel = ShownPanel(h.window(), QStringLiteral("exp"));
     auto* box = qobject_cast<QCheckBox*>(PanelButton(panel, "autoexposure"));
     QVERIFY(box);
     VideoItem* item = FrameItemOf(h.view(0));
@@ -466,7 +391,7 @@ void TestMainWindowParams::defaultsButtonsRestoreTheDefaults()
 
     MainWindowHarness h;
     QVERIFY(OpenKind(h, kind, extra));
-    QWidget* panel = Shown(h.window(), family);
+    QWidget* panel = ShownPanel(h.window(), family);
     for (int i = 0; i < sliders.size(); ++i)
         PanelSlider(panel, sliders.at(i).toLatin1().constData())->setValue(moved.at(i));
     h.sdk().clearCallLog();
@@ -488,7 +413,7 @@ void TestMainWindowParams::zizozudAutoExposureMovesTheSliders()
 {
     MainWindowHarness h;
     QVERIFY(OpenKind(h, QStringLiteral("Z")));
-    QWidget* panel = Shown(h.window(), QStringLiteral("exp"));
+    QWidget* panel = ShownPanel(h.window(), QStringLiteral("exp"));
     QSlider* time = PanelSlider(panel, "exposuretime");
     QSlider* gain = PanelSlider(panel, "gain");
     const int startTime = time->value();
@@ -525,7 +450,7 @@ void TestMainWindowParams::onePushResultReachesThePanelOnTheGuiThread()
 {
     MainWindowHarness h;
     QVERIFY(OpenKind(h, QStringLiteral("Z"), QStringLiteral(R"("sceneTemperature": 3200, "sceneTint": 1300)")));
-    QWidget* panel = Shown(h.window(), QStringLiteral("wb"));
+    QWidget* panel = ShownPanel(h.window(), QStringLiteral("wb"));
     QSlider* temperature = PanelSlider(panel, "temperature");
     QSlider* tint = PanelSlider(panel, "tint");
     QVERIFY(h.stepFrames(Z, 0, 1));
@@ -568,7 +493,7 @@ void TestMainWindowParams::zizozudWhiteBalanceReportMovesThePanel()
 
     MainWindowHarness h;
     QVERIFY(OpenKind(h, QStringLiteral("Z")));
-    QWidget* panel = Shown(h.window(), QStringLiteral("wb"));
+    QWidget* panel = ShownPanel(h.window(), QStringLiteral("wb"));
     PanelSlider(panel, "temperature")->setValue(5000);
     PanelSlider(panel, "tint")->setValue(1500);
     {
@@ -648,7 +573,7 @@ void TestMainWindowParams::kestnamParameterReports()
 
     MainWindowHarness h;
     QVERIFY(OpenKind(h, kind, extra));
-    QWidget* panel = Shown(h.window(), family);
+    QWidget* panel = ShownPanel(h.window(), family);
     const QByteArray name = control.toLatin1();
     const QByteArray otherName = otherControl.toLatin1();
 
@@ -697,7 +622,7 @@ void TestMainWindowParams::kestnamReportsWaitWhileTheExposureSliderIsHeld()
 {
     MainWindowHarness h;
     QVERIFY(OpenKind(h, QStringLiteral("KI")));
-    QWidget* panel = Shown(h.window(), QStringLiteral("exp"));
+    QWidget* panel = ShownPanel(h.window(), QStringLiteral("exp"));
     QSlider* gain = PanelSlider(panel, "gain");
     QSlider* time = PanelSlider(panel, "exposuretime");
     gain->setValue(400);
@@ -720,7 +645,7 @@ void TestMainWindowParams::aSliderHeldWhileItsCameraGoesHoldsNoLaterCameraBack()
 {
     MainWindowHarness h;
     QVERIFY(OpenKind(h, QStringLiteral("KI")));
-    QWidget* panel = Shown(h.window(), QStringLiteral("exp"));
+    QWidget* panel = ShownPanel(h.window(), QStringLiteral("exp"));
     QSlider* time = PanelSlider(panel, "exposuretime");
     QTest::mousePress(time, Qt::LeftButton, Qt::NoModifier, SliderHandleCentre(time));
     QVERIFY(h.sdk().plug(K, 0, false));
@@ -763,7 +688,7 @@ void TestMainWindowParams::kestnamExposureEchoDoesNotCreep()
     MainWindowHarness h;
     const QString range = QStringLiteral(R"("echo": true, "caps": {"1": [0, %1, %2, %1]})").arg(min).arg(max);
     QVERIFY(OpenKind(h, QStringLiteral("KI"), range));
-    QSlider* time = PanelSlider(Shown(h.window(), QStringLiteral("exp")), "exposuretime");
+    QSlider* time = PanelSlider(ShownPanel(h.window(), QStringLiteral("exp")), "exposuretime");
     const QPoint handle = SliderHandleCentre(time);
 
     for (int position : positions) {
@@ -783,7 +708,7 @@ void TestMainWindowParams::kestnamExposureEchoDoesNotCreep()
     h.sdk().clearCallLog();
     Report(h.window(), KESTNAM_EVENT_PARA, uint(KESTNAM_PARA_EXPOTIME));
     QCOMPARE(time->value(), positions.last());
-    QCOMPARE(PanelValueLabel(Shown(h.window(), QStringLiteral("exp")), "exposuretime")->text(),
+    QCOMPARE(PanelValueLabel(ShownPanel(h.window(), QStringLiteral("exp")), "exposuretime")->text(),
              QString::asprintf("%.2fms", SliderTime(positions.last(), min, max) / 1000.0));
 }
 
@@ -829,7 +754,7 @@ void TestMainWindowParams::pictureFollowsTheChange()
     const QImage before = h.shownImage(0);
     QVERIFY(!before.isNull());
 
-    QVERIFY(Act(Shown(h.window(), family), action, control, value));
+    QVERIFY(ActOnPanel(ShownPanel(h.window(), family), action, control, value));
     QVERIFY(h.stepFrames(lib, 0, 1));
     const QImage after = h.shownImage(0);
 

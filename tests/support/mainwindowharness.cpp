@@ -96,6 +96,7 @@ void ScriptedUiServices::OpenDocument(const QString& path)
 
 MainWindowHarness::MainWindowHarness()
     : m_script(std::make_shared<UiScript>())
+    , m_uvc(std::make_shared<FakeUvcScript>())
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Lumvarn"));
     QCoreApplication::setApplicationName(QStringLiteral("LumvarnX"));
@@ -134,7 +135,9 @@ QString MainWindowHarness::errorString() const
 
 MainWindow* MainWindowHarness::createWindow()
 {
-    m_window = std::make_unique<MainWindow>();
+    auto uvcCameras = std::make_unique<FakeUvcEnumerator>(m_uvc);
+    m_uvcEnumerator = uvcCameras.get();
+    m_window = std::make_unique<MainWindow>(std::move(uvcCameras));
     m_window->SetUiServices(std::make_unique<ScriptedUiServices>(m_script));
     m_window->resize(1000, 800);
     m_window->show();
@@ -146,6 +149,7 @@ MainWindow* MainWindowHarness::createWindow()
 void MainWindowHarness::destroyWindow()
 {
     m_window.reset();
+    m_uvcEnumerator = nullptr;
 }
 
 QList<RyLabel*> MainWindowHarness::cameraLines() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fakeuvccamera.h"
 #include "simsdkcontrol.h"
 #include "uiservices.h"
 
@@ -76,7 +77,8 @@ private:
     std::shared_ptr<UiScript> m_script;
 };
 
-// The real main window against the stand-in SDKs in step mode, with the
+// The real main window against the stand-in SDKs in step mode and fake UVC
+// cameras (none attached unless the test adds them), with the
 // settings store in a temporary folder and scripted message boxes, dialogs
 // and clock. Configure, then create the window, then drive it like a user.
 class MainWindowHarness
@@ -99,6 +101,12 @@ public:
     void destroyWindow();
 
     SimSdkControl& sdk() { return m_sdk; }
+    // The UVC devices attached at start-up, the next camera objects' answers
+    // and every operation they were asked for.
+    FakeUvcScript& uvc() { return *m_uvc; }
+    // The window's UVC enumerator, while the window exists: replug() plugs
+    // and unplugs devices.
+    FakeUvcEnumerator* uvcEnumerator() const { return m_window ? m_uvcEnumerator : nullptr; }
     UiScript& script() { return *m_script; }
     QString settingsFolder() const { return m_settings.path(); }
 
@@ -136,6 +144,8 @@ private:
     SimSdkControl m_sdk;
     QTemporaryDir m_settings;
     std::shared_ptr<UiScript> m_script;
+    std::shared_ptr<FakeUvcScript> m_uvc;
+    FakeUvcEnumerator* m_uvcEnumerator = nullptr;
     std::unique_ptr<MainWindow> m_window;
     QString m_error;
 };

@@ -1,0 +1,103 @@
+#include "mainwindow.h"
+
+#include "linux/ryscmoscameralinux.h"
+#include "maintabwidget.h"
+#include "rycamlistpanel.h"
+#include "ryscmos.h"
+#include "videoview.h"
+
+#include <QGraphicsView>
+
+std::unique_ptr<RYSCMOSCAMERA> MainWindow::CreateUvcCameras()
+{
+    return std::make_unique<RYSCMOSCAMERALINUX>();
+}
+
+void MainWindow::AddUvcLines()
+{
+    m_uvcDevices = m_uvcCameras->enumSCMOSDevice();
+    for (int i = 0; i < m_uvcDevices.size(); ++i)
+        m_camListPanel->addCam(m_uvcDevices.at(i).name, CAMTYPE_UVC, i);
+}
+
+bool MainWindow::OpenUvc()
+{
+    if (m_uvcIndex < 0 || m_uvcIndex >= m_uvcDevices.size())
+        return false;
+    m_openCamera = OpenCamera{};
+    m_openCamera.name = m_uvcDevices.at(m_uvcIndex).name;
+    m_openCamera.uvcId = m_uvcDevices.at(m_uvcIndex).id;
+
+    // The platform draws the picture into the view: no frame reaches it.
+    const bool added = TakeLiveTab();
+    QString id = m_openCamera.uvcId;
+    m_uvcCamera = m_uvcCameras->createSCMOSCamera(this, m_liveView->GetGraphicsView(), id);
+    // Until its tab is closed a camera that did not open stays the current
+    // one, so the list takes no other click; one not even created leaves
+    // nothing to wait for.
+    if (!m_uvcCamera || !m_uvcCamera->opened) {
+        m_ui->Critical(this, QString(), QStringLiteral("Please re-plug the camera!"));
+        return false;
+    }
+    const quint64 closings = m_uvcClosings;
+    connect(m_uvcCamera, &RYSCMOS::grabImageState, this, [this, closings](QImage image) {
+        if (closings == m_uvcClosings)
+            OnUvcStill(image);
+    });
+
+    EnablePanel(true);
+    if (!m_uvcCamera->startSCMOSCamera()) {
+        EnablePanel(false);
+        StartFailed();
+        return false;
+    }
+    ConnectSignals();
+    ReSetParamRange(CAMTYPE_UVC);
+    if (added) {
+        FitWindow();
+        update();
+    }
+    return true;
+}
+
+void MainWindow::CloseUvc()
+{
+    if (!m_uvcCamera)
+        return;
+    // Stopping drops the stills still pending, so no grab outlives the object.
+    m_uvcCamera->stopSCMOSCamera();
+    delete m_uvcCamera;
+    m_uvcCamera = nullptr;
+    m_uvcStillRequests.clear();
+    ++m_uvcClosings;
+}
+
+void MainWindow::RequestUvcStill(bool quickSave)
+{
+    if (!m_uvcCamera->opened)
+        return;
+    m_uvcStillRequests.enqueue(quickSave);
+    // The picture comes with grabImageState; the answer here is always empty.
+    m_uvcCamera->grabImage(m_quickSavePath);
+}
+
+void MainWindow::OnUvcStill(const QImage& image)
+{
+    if (m_uvcStillRequests.isEmpty())
+        return;
+    const bool quickSave = m_uvcStillRequests.dequeue();
+    // A still the camera could not read back serves its request with nothing.
+    if (image.isNull())
+        return;
+    if (quickSave)
+        OnQuickSaveImage(image);
+    else
+        emit imageCaptured(image);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_uvcCamera)
+        m_uvcCamera->resizeWindow();
+}

@@ -1,0 +1,417 @@
+#include "fakeuvccamera.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+#include <QWidget>
+
+#include <algorithm>
+#include <thread>
+
+QStringList FakeUvcScript::callArgs(const QString& operation) const
+{
+    const QString prefix = operation + QLatin1Char('(');
+    QStringList args;
+    for (const QString& call : calls) {
+        if (call.startsWith(prefix))
+            args << call.mid(prefix.size(), call.size() - prefix.size() - 1);
+    }
+    return args;
+}
+
+int FakeUvcScript::callCount(const QString& operation) const
+{
+    return callArgs(operation).size();
+}
+
+int FakeUvcScript::indexOf(const QString& operation, int from) const
+{
+    const QString prefix = operation + QLatin1Char('(');
+    for (int i = std::max(from, 0); i < calls.size(); ++i) {
+        if (calls.at(i).startsWith(prefix))
+            return i;
+    }
+    return -1;
+}
+
+bool FakeUvcScript::deliverStills()
+{
+    if (!camera)
+        return false;
+    camera->deliverHeldStills();
+    return true;
+}
+
+FakeUvcCamera::FakeUvcCamera(std::shared_ptr<FakeUvcScript> script, QString id)
+    : m_script(std::move(script))
+    , m_id(std::move(id))
+    , m_resolutions(m_script->resolutions)
+{
+    ++m_script->liveCameras;
+}
+
+FakeUvcCamera::~FakeUvcCamera()
+{
+    --m_script->liveCameras;
+    log(QStringLiteral("~FakeUvcCamera"));
+}
+
+void FakeUvcCamera::log(const QString& operation, const QStringList& args)
+{
+    m_script->calls << operation + QLatin1Char('(') + args.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+void FakeUvcCamera::range(const char* parameter, long* min, long* max, long* def)
+{
+    const QString name = QString::fromLatin1(parameter);
+    log(QStringLiteral("getDefault") + name);
+    const FakeUvcScript::Range r = m_script->ranges.value(name, FakeUvcScript::kDefaultRange);
+    *min = r.min;
+    *max = r.max;
+    *def = r.def;
+}
+
+bool FakeUvcCamera::supported(const char* query)
+{
+    const QString name = QString::fromLatin1(query);
+    return m_script->supports.value(name, true);
+}
+
+QImage FakeUvcCamera::stillImage(const QSize& size, int n)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv((n * 47) % 360, 200, 220));
+    return image;
+}
+
+void FakeUvcCamera::emitStill()
+{
+    const QImage image = stillImage(m_resolutions.value(m_previewIndex, QSize(64, 48)), ++m_stills);
+    std::thread capture([this, image] { emit grabImageState(image); });
+    capture.join();
+}
+
+void FakeUvcCamera::deliverHeldStills()
+{
+    for (; m_heldStills > 0; --m_heldStills)
+        emitStill();
+}
+
+bool FakeUvcCamera::startSCMOSCamera()
+{
+    log(QStringLiteral("startSCMOSCamera"));
+    m_started = opened && m_script->startResult;
+    return m_started;
+}
+
+void FakeUvcCamera::stopSCMOSCamera()
+{
+    log(QStringLiteral("stopSCMOSCamera"));
+    // Pending stills are dropped, as the real object's stop drops them.
+    m_heldStills = 0;
+    m_started = false;
+    m_recording = false;
+}
+
+bool FakeUvcCamera::isCap()
+{
+    return m_recording;
+}
+
+void FakeUvcCamera::stopCap()
+{
+    log(QStringLiteral("stopCap"));
+    m_recording = false;
+}
+
+QList<QSize> FakeUvcCamera::getSupportResolution()
+{
+    log(QStringLiteral("getSupportResolution"));
+    return opened ? m_resolutions : QList<QSize>();
+}
+
+QImage FakeUvcCamera::grabImage(QString)
+{
+    log(QStringLiteral("grabImage"));
+    if (!m_started)
+        return QImage();
+    switch (m_script->stillMode) {
+    case FakeUvcScript::StillAtOnce:
+        emitStill();
+        break;
+    case FakeUvcScript::StillHeld:
+        ++m_heldStills;
+        break;
+    case FakeUvcScript::StillNever:
+        break;
+    case FakeUvcScript::StillEmpty: {
+        std::thread capture([this] { emit grabImageState(QImage()); });
+        capture.join();
+        break;
+    }
+    }
+    return QImage();
+}
+
+bool FakeUvcCamera::captureVideo(QString path)
+{
+    log(QStringLiteral("captureVideo"), {path});
+    m_recording = m_started && m_script->captureVideoResult;
+    return m_recording;
+}
+
+void FakeUvcCamera::setPreviewResolution(int index)
+{
+    log(QStringLiteral("setPreviewResolution"), {QString::number(index)});
+    if (index >= 0 && index < m_resolutions.size())
+        m_previewIndex = index;
+}
+
+bool FakeUvcCamera::isAutoExposureSupport()
+{
+    log(QStringLiteral("isAutoExposureSupport"));
+    return supported("AutoExposure");
+}
+
+void FakeUvcCamera::setAutoExposure(bool on)
+{
+    log(QStringLiteral("setAutoExposure"), {on ? QStringLiteral("true") : QStringLiteral("false")});
+}
+
+bool FakeUvcCamera::isBacklightCompensationSupport()
+{
+    log(QStringLiteral("isBacklightCompensationSupport"));
+    return supported("BacklightCompensation");
+}
+
+void FakeUvcCamera::setBacklightCompensation()
+{
+    log(QStringLiteral("setBacklightCompensation"));
+}
+
+void FakeUvcCamera::getDefaultTarget(long* min, long* max, long* def)
+{
+    range("Target", min, max, def);
+}
+
+void FakeUvcCamera::setTarget(long value)
+{
+    log(QStringLiteral("setTarget"), {QString::number(value)});
+}
+
+void FakeUvcCamera::getDefaultExposureTime(long* min, long* max, long* def)
+{
+    range("ExposureTime", min, max, def);
+}
+
+void FakeUvcCamera::setExposureTime(long value)
+{
+    log(QStringLiteral("setExposureTime"), {QString::number(value)});
+}
+
+void FakeUvcCamera::getDefaultGain(long* min, long* max, long* def)
+{
+    range("Gain", min, max, def);
+}
+
+void FakeUvcCamera::setGain(long value)
+{
+    log(QStringLiteral("setGain"), {QString::number(value)});
+}
+
+bool FakeUvcCamera::isGainSupported()
+{
+    log(QStringLiteral("isGainSupported"));
+    return supported("Gain");
+}
+
+void FakeUvcCamera::setWBMode(kWBMode mode)
+{
+    log(QStringLiteral("setWBMode"), {QString::number(int(mode))});
+}
+
+void FakeUvcCamera::getDefaultWBRed(long* min, long* max, long* def)
+{
+    range("WBRed", min, max, def);
+}
+
+void FakeUvcCamera::setWBRed(long value)
+{
+    log(QStringLiteral("setWBRed"), {QString::number(value)});
+}
+
+void FakeUvcCamera::getDefaultWBBlue(long* min, long* max, long* def)
+{
+    range("WBBlue", min, max, def);
+}
+
+void FakeUvcCamera::setWBBlue(long value)
+{
+    log(QStringLiteral("setWBBlue"), {QString::number(value)});
+}
+
+bool FakeUvcCamera::isAutoWhiteBalanceSupport()
+{
+    log(QStringLiteral("isAutoWhiteBalanceSupport"));
+    return supported("AutoWhiteBalance");
+}
+
+void FakeUvcCamera::setAutoWhiteBalance(bool on)
+{
+    log(QStringLiteral("setAutoWhiteBalance"), {on ? QStringLiteral("true") : QStringLiteral("false")});
+}
+
+void FakeUvcCamera::getDefaultColorTempture(long* min, long* max, long* def)
+{
+    range("ColorTempture", min, max, def);
+}
+
+void FakeUvcCamera::setColorTempture(long value)
+{
+    log(QStringLiteral("setColorTempture"), {QString::number(value)});
+}
+
+bool FakeUvcCamera::isTemptureSupported()
+{
+    log(QStringLiteral("isTemptureSupported"));
+    return supported("Tempture");
+}
+
+void FakeUvcCamera::setROI(QRectF rect)
+{
+    log(QStringLiteral("setROI"), {QString::number(rect.x()), QString::number(rect.y()),
+                                   QString::number(rect.width()), QString::number(rect.height())});
+}
+
+void FakeUvcCamera::getDefaultHue(long* min, long* max, long* def)
+{
+    range("Hue", min, max, def);
+}
+
+void FakeUvcCamera::setHue(long value)
+{
+    log(QStringLiteral("setHue"), {QString::number(value)});
+}
+
+void FakeUvcCamera::getDefaultSaturation(long* min, long* max, long* def)
+{
+    range("Saturation", min, max, def);
+}
+
+void FakeUvcCamera::setSaturation(long value)
+{
+    log(QStringLiteral("setSaturation"), {QString::number(value)});
+}
+
+void FakeUvcCamera::getDefaultBrightness(long* min, long* max, long* def)
+{
+    range("Brightness", min, max, def);
+}
+
+void FakeUvcCamera::setBrightness(long value)
+{
+    log(QStringLiteral("setBrightness"), {QString::number(value)});
+}
+
+void FakeUvcCamera::getDefaultContrast(long* min, long* max, long* def)
+{
+    range("Contrast", min, max, def);
+}
+
+void FakeUvcCamera::setContrast(long value)
+{
+    log(QStringLiteral("setContrast"), {QString::number(value)});
+}
+
+void FakeUvcCamera::getDefaultGamma(long* min, long* max, long* def)
+{
+    range("Gamma", min, max, def);
+}
+
+void FakeUvcCamera::setGamma(long value)
+{
+    log(QStringLiteral("setGamma"), {QString::number(value)});
+}
+
+void FakeUvcCamera::setPowerFrequency(kPower frequency)
+{
+    log(QStringLiteral("setPowerFrequency"), {QString::number(int(frequency))});
+}
+
+void FakeUvcCamera::setColorMode(kColorMode mode)
+{
+    log(QStringLiteral("setColorMode"), {QString::number(int(mode))});
+}
+
+void FakeUvcCamera::setFlipMode(kFlipMode mode, int on)
+{
+    log(QStringLiteral("setFlipMode"), {QString::number(int(mode)), QString::number(on)});
+}
+
+void FakeUvcCamera::getDefaultSharpness(long* min, long* max, long* def)
+{
+    range("Sharpness", min, max, def);
+}
+
+void FakeUvcCamera::setSharpness(long value)
+{
+    log(QStringLiteral("setSharpness"), {QString::number(value)});
+}
+
+void FakeUvcCamera::getDefaultDenoise(long* min, long* max, long* def)
+{
+    range("Denoise", min, max, def);
+}
+
+void FakeUvcCamera::setDenoise(long value)
+{
+    log(QStringLiteral("setDenoise"), {QString::number(value)});
+}
+
+void FakeUvcCamera::resizeWindow()
+{
+    log(QStringLiteral("resizeWindow"));
+}
+
+double FakeUvcCamera::getFramerate()
+{
+    return m_started ? m_script->framerate : 0.0;
+}
+
+FakeUvcEnumerator::FakeUvcEnumerator(std::shared_ptr<FakeUvcScript> script)
+    : m_script(std::move(script))
+{
+}
+
+QVector<RYSCMOSDeviceName> FakeUvcEnumerator::enumSCMOSDevice()
+{
+    ++m_script->enumerations;
+    return m_script->devices;
+}
+
+RYSCMOS* FakeUvcEnumerator::createSCMOSCamera(QWidget*, QWidget* host, QString& id)
+{
+    m_script->createdIds << id;
+    m_script->lastHost = host;
+    if (m_script->createFails)
+        return nullptr;
+    auto* camera = new FakeUvcCamera(m_script, id);
+    const bool attached = std::any_of(m_script->devices.begin(), m_script->devices.end(),
+                                      [&id](const RYSCMOSDeviceName& device) { return device.id == id; });
+    camera->opened = attached && m_script->opened;
+    m_script->camera = camera;
+    return camera;
+}
+
+void FakeUvcEnumerator::replug(const QVector<RYSCMOSDeviceName>& devices)
+{
+    m_script->devices.clear();
+    if (devices.isEmpty()) {
+        emit UVCCamPlug();
+        return;
+    }
+    for (const RYSCMOSDeviceName& device : devices) {
+        m_script->devices.append(device);
+        emit UVCCamPlug();
+    }
+}
