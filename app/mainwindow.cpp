@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "linux/rysimulateduvc.h"
 #include "maintabwidget.h"
 #include "rycapturepanel.h"
 #include "rylibloader.h"
@@ -43,7 +44,7 @@ QAction* AddToolAction(QToolBar* bar, const char* icon, QObject* owner)
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent)
-    : MainWindow(CreateUvcCameras(), parent)
+    : MainWindow(CreateUvcEnumerator(), parent)
 {
 }
 

@@ -531,8 +531,6 @@ private:
     QString m_recordName;
 
     // UVC cameras
-    // The enumerator of the machine's UVC cameras.
-    static std::unique_ptr<RYSCMOSCAMERA> CreateUvcCameras();
     void AddUvcLines();
     bool OpenUvc();
     void CloseUvc();

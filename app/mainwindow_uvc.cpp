@@ -1,17 +1,11 @@
 #include "mainwindow.h"
 
-#include "linux/ryscmoscameralinux.h"
 #include "maintabwidget.h"
 #include "rycamlistpanel.h"
 #include "ryscmos.h"
 #include "videoview.h"
 
 #include <QGraphicsView>
-
-std::unique_ptr<RYSCMOSCAMERA> MainWindow::CreateUvcCameras()
-{
-    return std::make_unique<RYSCMOSCAMERALINUX>();
-}
 
 void MainWindow::AddUvcLines()
 {
