@@ -136,7 +136,15 @@ QString MainWindowHarness::errorString() const
 MainWindow* MainWindowHarness::createWindow()
 {
     auto uvcCameras = std::make_unique<FakeUvcEnumerator>(m_uvc);
-    m_uvcEnumerator = uvcCameras.get();
+    FakeUvcEnumerator* const fake = uvcCameras.get();
+    createWindow(std::move(uvcCameras));
+    m_uvcEnumerator = fake;
+    return m_window.get();
+}
+
+MainWindow* MainWindowHarness::createWindow(std::unique_ptr<RYSCMOSCAMERA> uvcCameras)
+{
+    m_uvcEnumerator = nullptr;
     m_window = std::make_unique<MainWindow>(std::move(uvcCameras));
     m_window->SetUiServices(std::make_unique<ScriptedUiServices>(m_script));
     m_window->resize(1000, 800);

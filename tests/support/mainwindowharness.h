@@ -96,6 +96,8 @@ public:
     QString errorString() const;
 
     MainWindow* createWindow();
+    // The window with these UVC cameras in place of the fake ones.
+    MainWindow* createWindow(std::unique_ptr<RYSCMOSCAMERA> uvcCameras);
     MainWindow* window() const { return m_window.get(); }
     // Destroys the window without a close event.
     void destroyWindow();

@@ -1,0 +1,114 @@
+// The window on a simulated UVC camera: the real camera object and capture
+// session over GStreamer's test source, as scripts/run shows it. What the user
+// sees: the live tab, a still tab, a quick-saved file and a .mov that plays.
+#include "mainwindowharness.h"
+#include "linux/rysimulateduvc.h"
+#include "maintabwidget.h"
+#include "mainwindow.h"
+#include "videoprobe.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#if defined(__SANITIZE_ADDRESS__)
+// GLib is built without frame pointers; only full stacks let the leak
+// suppressions tell GLib's start-up allocations from ours.
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+#endif
+
+namespace {
+
+const char kCamera[] = "USB 2.0 Camera";
+
+QSettings applicationStore()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Lumvarn"),
+                     QStringLiteral("LumvarnX"));
+}
+
+}  // namespace
+
+class TestMainWindowSimUvc : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void liveStillQuickSaveAndRecording();
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldScenario;
+};
+
+void TestMainWindowSimUvc::init()
+{
+    QVERIFY(m_dir.isValid());
+    const QString scenario = m_dir.filePath(QStringLiteral("scenario.json"));
+    QFile file(scenario);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"({"zizozud": [], "kestnam": [],
+                   "uvc": [{"name": "USB 2.0 Camera", "vendor": "0x0c45", "product": "0x6366",
+                            "bus": 1, "ports": [2]}]})");
+    file.close();
+    m_oldScenario = qgetenv("LUMVARN_SIM_SCENARIO");
+    qputenv("LUMVARN_SIM_SCENARIO", scenario.toLocal8Bit());
+}
+
+void TestMainWindowSimUvc::cleanup()
+{
+    qputenv("LUMVARN_SIM_SCENARIO", m_oldScenario);
+}
+
+void TestMainWindowSimUvc::liveStillQuickSaveAndRecording()
+{
+    MainWindowHarness h;
+    QVERIFY2(h.isValid(), qPrintable(h.errorString()));
+    QVERIFY(h.configure(QStringLiteral(R"({"zizozud": [], "kestnam": []})")));
+    const QString pictures = m_dir.filePath(QStringLiteral("pictures"));
+    const QString movies = m_dir.filePath(QStringLiteral("movies"));
+    QVERIFY(QDir().mkpath(pictures));
+    applicationStore().setValue("AutoSavePath", pictures);
+    applicationStore().setValue("RecordPath", movies);
+    h.createWindow(CreateUvcEnumerator());
+
+    QTRY_VERIFY(h.cameraLineTexts().contains(QLatin1String(kCamera)));
+    QVERIFY(h.clickCamera(QLatin1String(kCamera)));
+    QCOMPARE(h.script().criticalTexts(), QStringList());
+    QCOMPARE(h.tabs()->count(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(h.frameInfoText().contains(QLatin1String("fps")), 10000);
+
+    h.snapButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(h.tabs()->count(), 2, 10000);
+    QCOMPARE(h.shownImage(1).size(), QSize(1920, 1080));
+    h.tabs()->setCurrentIndex(0);
+
+    h.toolAction(2)->trigger();
+    const QString saved = QDir(pictures).filePath(QStringLiteral("0001.png"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(QImageReader(saved).size(), QSize(1920, 1080), 10000);
+
+    h.recordButton()->click();
+    QTest::qWait(1500);
+    h.recordButton()->click();
+    const QStringList files = QDir(movies).entryList({QStringLiteral("*.mov")}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    const VideoProbeResult movie = probeVideo(QDir(movies).filePath(files.first()), false);
+    QVERIFY2(movie.ok, qPrintable(movie.error));
+    QCOMPARE(QSize(movie.width, movie.height), QSize(1920, 1080));
+    QVERIFY2(movie.frames >= 10, qPrintable(QString::number(movie.frames)));
+    QCOMPARE(h.script().criticalTexts(), QStringList());
+}
+
+QTEST_MAIN(TestMainWindowSimUvc)
+#include "tst_mainwindowsimuvc.moc"
