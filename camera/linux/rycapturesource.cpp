@@ -232,8 +232,15 @@ GstElement* RYTestCaptureSource::makeElement(const RYCaptureFormat& format)
         gst_object_unref(gst_object_ref_sink(bin));
         return nullptr;
     }
+    // The pattern is told its size itself: through the encoder alone it may
+    // start at its own default size before the caps downstream reach it.
+    GstCaps* raw = gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, format.size.width(), "height",
+        G_TYPE_INT, format.size.height(), nullptr);
+    if (format.rateNum > 0)
+        gst_caps_set_simple(raw, "framerate", GST_TYPE_FRACTION, format.rateNum, format.rateDen, nullptr);
     gst_bin_add_many(GST_BIN(bin), pattern, encoder, nullptr);
-    gst_element_link(pattern, encoder);
+    gst_element_link_filtered(pattern, encoder, raw);
+    gst_caps_unref(raw);
     PadPtr pad(gst_element_get_static_pad(encoder, "src"));
     gst_element_add_pad(bin, gst_ghost_pad_new("src", pad.get()));
     return bin;

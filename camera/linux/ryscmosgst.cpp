@@ -343,7 +343,8 @@ QString RYSCMOSGST::stillPath()
     const QString programFolder = QCoreApplication::applicationDirPath();
     const QFileInfo folder(programFolder);
     const QString base = folder.isDir() && folder.isWritable() ? programFolder : QDir::tempPath();
-    return base + QStringLiteral("/tempfile.jpg");
+    // One file per process: two programs, or two tests, snapping at once must not read each other's still.
+    return base + QStringLiteral("/tempfile-%1.jpg").arg(QCoreApplication::applicationPid());
 }
 
 bool RYSCMOSGST::captureVideo(const QString& path)
