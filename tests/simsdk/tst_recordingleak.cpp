@@ -84,10 +84,7 @@ private:
     template <typename F>
     F fn(const char* name)
     {
-        auto f = reinterpret_cast<F>(m_lib.resolve(name));
-        if (!f)
-            qFatal("missing entry %s", name);
-        return f;
+        return ResolveEntry<F>(m_lib, name);
     }
 
     bool writeWithTheZizozudWriter(const QByteArray& path);

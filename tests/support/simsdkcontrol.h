@@ -10,6 +10,16 @@
 
 #include <memory>
 
+// An entry point of a loaded stand-in; a missing one ends the test run.
+template <typename F>
+F ResolveEntry(QLibrary& lib, const char* name)
+{
+    auto f = reinterpret_cast<F>(lib.resolve(name));
+    if (!f)
+        qFatal("missing entry %s", name);
+    return f;
+}
+
 // The test controls of both stand-in camera libraries, loaded from the
 // executable's folder (the same files, so the same state, the program uses).
 // Entry names decide the library: "Zizozud_..." darirido, "Kestnam_..." vevovadu.
