@@ -8,8 +8,8 @@ LX_PACKAGES=(
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav
   libudev-dev libbenchmark-dev xdg-utils
-  # pdftotext: the manuals' test reads their words.
-  poppler-utils
+  # pdftotext: the manuals' test reads their words; the manuals are set in DejaVu.
+  poppler-utils fonts-dejavu-core
   # Symbols for the dynamic loader's frames: the sanitizer build's leak suppressions match on them.
   libc6-dbg
 )
