@@ -34,6 +34,9 @@
 // 1024x750 (3 stills, 5 fps at most); "Z-Large30" the same sizes and stills at up to
 // 30 fps (a frame costs a copy while the image parameters stay, a full render
 // when they change); "Z-Tiny" 5x4, 7x3, 2x2 (1 still); "Z-Bare" none.
+// A Zizozud camera's rectangles are set anew at opening and at every size change, for a
+// frame of w x h: exposure (w/4, h/4, w/4 + w/2, h/4 + h/2), white balance
+// (5w/8, 5h/8, 5w/8 + w/4, 5h/8 + h/4), as left, top, right, bottom.
 // Without the variable: one Z-Multi camera and one Kestnam camera of kind 'I', 25 fps.
 //
 // Frame marks: pixel (0,0) is (255,0,255) red, green, blue in live frames and

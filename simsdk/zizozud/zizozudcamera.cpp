@@ -41,10 +41,10 @@ double ZizozudCamera::frameRate() const
 void ZizozudCamera::resetRects()
 {
     const int w = stream().width(), h = stream().height();
-    const ZizozudRect centre{w / 4, h / 4, w / 4 + w / 2, h / 4 + h / 2};
-    for (int i = 0; i < 2; ++i)
-        if (!m_rectsPut[i])
-            m_rects[i] = centre;
+    // The exposure rectangle meters the centre half; the white-balance one
+    // covers only its lower right corner, so that labels and handles stay apart.
+    m_rects[0] = ZizozudRect{w / 4, h / 4, w / 4 + w / 2, h / 4 + h / 2};
+    m_rects[1] = ZizozudRect{w * 5 / 8, h * 5 / 8, w * 5 / 8 + w / 4, h * 5 / 8 + h / 4};
     const ZizozudRect& r = m_rects[0];
     stream().setMeteringRect(r.left, r.top, r.right, r.bottom);
 }
@@ -291,7 +291,6 @@ int ZizozudCamera::putRect(bool exposure, const ZizozudRect* rect)
     std::lock_guard<std::mutex> lock(m_mutex);
     const int i = exposure ? 0 : 1;
     m_rects[i] = *rect;
-    m_rectsPut[i] = true;
     if (exposure)
         stream().setMeteringRect(rect->left, rect->top, rect->right, rect->bottom);
     return 0;

@@ -56,6 +56,8 @@ protected:
 private:
     void onFrame(const SimStream::FrameInfo& info);
     void fire(unsigned event) const;
+    // Both rectangles to their defaults for the current size: a size change
+    // leaves none of them outside the new frame.
     void resetRects();
     double frameRate() const;
 
@@ -66,7 +68,6 @@ private:
     unsigned m_sizeIndex = 0;
     long long m_extra[SettingCount] = {};  // settings the stream does not hold
     ZizozudRect m_rects[2] = {};           // exposure, white balance
-    bool m_rectsPut[2] = {false, false};
     unsigned m_roi[4] = {0, 0, 0, 0};
     ZizoZudCallback m_callback = nullptr;
     void* m_ctx = nullptr;

@@ -115,6 +115,8 @@ private slots:
     void sizeCannotChangeWhileStreaming();
     void resizeKeepsTheLastFrameOnlyWhenAsked_data();
     void resizeKeepsTheLastFrameOnlyWhenAsked();
+    void sizeChangeSetsBothRectanglesAnew_data();
+    void sizeChangeSetsBothRectanglesAnew();
     void stepModeDeliversExactlyTheFramesAskedFor();
     void stepAndDeliverLetsTheEventLoopSeeEachFrame();
     void faultsAreInjected_data();
@@ -531,6 +533,42 @@ void TstSimZizozud::resizeKeepsTheLastFrameOnlyWhenAsked()
              0);
     const Frame next = stepAndPull();
     QCOMPARE(QSize(int(next.width), int(next.height)), QSize(640, 480));
+}
+
+void TstSimZizozud::sizeChangeSetsBothRectanglesAnew_data()
+{
+    QTest::addColumn<unsigned>("from");
+    QTest::addColumn<unsigned>("to");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("shrinks") << 0u << 3u << QSize(640, 480);
+    QTest::newRow("grows") << 3u << 0u << QSize(2048, 1536);
+    QTest::newRow("odd width") << 1u << 2u << QSize(1366, 768);
+}
+
+void TstSimZizozud::sizeChangeSetsBothRectanglesAnew()
+{
+    QFETCH(unsigned, from);
+    QFETCH(unsigned, to);
+    QFETCH(QSize, size);
+    m_h = fn<Zizozud_Open_t>("Zizozud_Open")("multi");
+    QVERIFY(m_h);
+    auto putSize = fn<Zizozud_put_eSize_t>("Zizozud_put_eSize");
+    QCOMPARE(putSize(m_h, from), 0);
+    const ZizozudRect far{1900, 1400, 2040, 1530};
+    QCOMPARE(fn<Zizozud_put_AuxRect_t>("Zizozud_put_AEAuxRect")(m_h, &far), 0);
+    QCOMPARE(fn<Zizozud_put_AuxRect_t>("Zizozud_put_AWBAuxRect")(m_h, &far), 0);
+    QCOMPARE(putSize(m_h, to), 0);
+
+    const auto get = [this](const char* entry) {
+        ZizozudRect r{0, 0, 0, 0};
+        fn<Zizozud_get_AuxRect_t>(entry)(m_h, &r);
+        return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+    };
+    const int w = size.width(), h = size.height();
+    const QRect exposure = get("Zizozud_get_AEAuxRect");
+    const QRect whiteBalance = get("Zizozud_get_AWBAuxRect");
+    QCOMPARE(exposure, QRect(w / 4, h / 4, w / 2, h / 2));
+    QCOMPARE(whiteBalance, QRect(w * 5 / 8, h * 5 / 8, w / 4, h / 4));
 }
 
 void TstSimZizozud::stepModeDeliversExactlyTheFramesAskedFor()
