@@ -209,11 +209,16 @@ int MainWindow::FitZoomIndex(const QSize& view, const QSize& frame)
 
 void MainWindow::FitWindow()
 {
-    if (m_tabWidget->count() == 0)
+    VideoView* const view = m_liveView;
+    if (!view)
         return;
     const int index = FitZoomIndex(m_tabWidget->GetPageSize(),
                                    QSize(m_frameHeader.width, m_frameHeader.height));
-    if (index >= 0)
+    if (index < 0)
+        return;
+    // The camera's tab may wait behind another; the zoom box speaks for the tab in front.
+    view->OnScale(VideoView::ScaleStep(index));
+    if (m_tabWidget->currentWidget() == view)
         m_zoomBox->setCurrentIndex(index);
 }
 

@@ -23,6 +23,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 #include <QVector>
 
@@ -75,8 +76,8 @@ public:
 
     QSize sizeHint() const override;
 
-    // Chooses the zoom step one below the one that fits the live frame into
-    // the view area.
+    // Zooms the open camera's tab one step below the step that fits the live
+    // frame into the view area.
     void FitWindow();
     // The zoom-box index FitWindow chooses for a frame in a view area of the
     // given size; -1 while the frame has no size.
@@ -85,6 +86,9 @@ public:
     void SetFrameSize(int width, int height);
     // Message boxes, file dialogs and the clock go through these services.
     void SetUiServices(std::unique_ptr<UiServices> services);
+    // The wiring rows that cannot connect with the panels shown now, as
+    // "signal -> slot"; the window's tests require none for every camera kind.
+    QStringList WiringFaults();
 
     // One value of a group of the default settings store. Reading clamps
     // without sign; a max with all bits set means no upper bound.
@@ -334,6 +338,8 @@ private:
     void ShowLiveTab();
     bool IsCameraOpen() const;
     void CloseDevice();
+    // Leaves nothing filled or enabled that only an open camera can answer.
+    void ShowNoCamera();
 
     // Camera events and the frame road
     static void ZizoZudCallback(unsigned flag, void* ctx);
@@ -387,9 +393,14 @@ private:
     static QRect RectOfRecord(const ZizozudRect& record);
     static ZizozudRect RecordOfRect(const QRect& rect);
     static QRect ReadAuxRect(ZizozudT* handle, Zizozud_get_AuxRect_t get);
-    // A rectangle in the open camera's coordinates as the live frame shows it.
-    QRect FrameRectOfCamera(const QRect& rect) const;
+    // The rectangle moved, and cut where it is larger, onto a frame of this size.
+    static QRect InsideFrame(const QRect& rect, int width, int height);
+    // A rectangle in the open camera's coordinates as a live frame of this
+    // size shows it, on the frame.
+    QRect FrameRectOfCamera(const QRect& rect, int width, int height) const;
     void InitAuxRect(VideoView* view);
+    // Each rectangle shown or hidden on the view by its panel's state.
+    void ShowAuxRects(VideoView* view);
     void PutAuxRect(Zizozud_put_AuxRect_t put, const QRect& rect);
     // Shows both rectangles where the camera's flips now put them.
     void ReCalAuxRect();

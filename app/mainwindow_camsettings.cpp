@@ -45,12 +45,18 @@ void WriteRect(const char* group, const RectKeys& keys, const QRect& rect)
     MainWindow::ConfigWrite(group, keys.bottom, Stored(rect.top() + rect.height()));
 }
 
-QRect ReadRect(const char* group, const RectKeys& keys)
+// A side edited by hand or written by another program may lie beyond int;
+// it is cut to the range of a camera record before anything is computed.
+int32_t StoredSide(const char* group, const char* key)
 {
-    const auto read = [group](const char* key) { return SignedOf(MainWindow::ConfigRead(group, key, 0, 0, kNoBound)); };
-    const int left = read(keys.left);
-    const int top = read(keys.top);
-    return QRect(QPoint(left, top), QPoint(read(keys.right) - 1, read(keys.bottom) - 1));
+    const auto side = static_cast<long>(MainWindow::ConfigRead(group, key, 0, 0, kNoBound));
+    return int32_t(std::clamp<long>(side, 0, INT32_MAX));
+}
+
+ZizozudRect StoredRecord(const char* group, const RectKeys& keys)
+{
+    return ZizozudRect{StoredSide(group, keys.left), StoredSide(group, keys.top), StoredSide(group, keys.right),
+                       StoredSide(group, keys.bottom)};
 }
 
 }  // namespace
@@ -128,8 +134,8 @@ void MainWindow::WriteConfig(ZizozudT* handle, const char* group)
 
 void MainWindow::ReadConfig(const char* group, const UsbCameraModel* model)
 {
-    m_wbRect = ReadRect(group, kWBRectKeys);
-    m_expRect = ReadRect(group, kExpRectKeys);
+    m_wbRect = RectOfRecord(StoredRecord(group, kWBRectKeys));
+    m_expRect = RectOfRecord(StoredRecord(group, kExpRectKeys));
     // An index stored for another model, or edited by hand, must not reach
     // the camera: it names no resolution there.
     const unsigned long count = model ? std::min<unsigned long>(model->previewCount, ZIZOZUD_MAX_RESOLUTIONS) : 0;

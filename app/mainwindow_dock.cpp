@@ -338,10 +338,27 @@ void MainWindow::ConnectSignals()
             continue;
         QObject* sender = row.sender(*this);
         QObject* receiver = row.receiver(*this);
-        if (!connect(sender, FindMethod(sender, row.signal), receiver, FindMethod(receiver, row.slot)))
-            qWarning("MainWindow: cannot connect %s to %s", row.signal, row.slot);
+        connect(sender, FindMethod(sender, row.signal), receiver, FindMethod(receiver, row.slot));
     }
     m_permanentConnected = true;
+}
+
+QStringList MainWindow::WiringFaults()
+{
+    QStringList faults;
+    int count = 0;
+    const Connection* table = ConnectionTable(&count);
+    for (int i = 0; i < count; ++i) {
+        const Connection& row = table[i];
+        QObject* sender = row.sender(*this);
+        QObject* receiver = row.receiver(*this);
+        const QMetaMethod signal = sender ? FindMethod(sender, row.signal) : QMetaMethod();
+        const QMetaMethod slot = receiver ? FindMethod(receiver, row.slot) : QMetaMethod();
+        if (signal.methodType() != QMetaMethod::Signal || !slot.isValid()
+            || !QMetaObject::checkConnectArgs(signal, slot))
+            faults << QStringLiteral("%1 -> %2").arg(QLatin1String(row.signal), QLatin1String(row.slot));
+    }
+    return faults;
 }
 
 void MainWindow::DisConnectSignals()

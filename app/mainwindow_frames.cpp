@@ -195,6 +195,13 @@ QString MainWindow::FrameInfoTextAtRate(const QString& pattern, double rate, qui
 
 void MainWindow::OnShowFrameInfo()
 {
+    if (m_tabKind != TAB_VIDEO)
+        return;
+    // A tab left from a closed camera shows no rate.
+    if (!IsCameraOpen()) {
+        emit showFrameInfo(QString());
+        return;
+    }
     qint64 recordSeconds = -1;
     if (m_recording) {
         recordSeconds = m_recordClock.secsTo(m_ui->Now().time());
@@ -213,6 +220,5 @@ void MainWindow::OnShowFrameInfo()
     } else {
         text = FrameInfoText(pattern, m_frameCounter, elapsed, recordSeconds);
     }
-    if (m_tabKind == TAB_VIDEO)
-        emit showFrameInfo(text);
+    emit showFrameInfo(text);
 }

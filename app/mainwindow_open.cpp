@@ -2,6 +2,7 @@
 
 #include "frameformat.h"
 #include "maintabwidget.h"
+#include "rycapturepanel.h"
 #include "rylibloader.h"
 #include "ryscmos.h"
 #include "videoview.h"
@@ -26,8 +27,10 @@ void MainWindow::OnOpenCamera(int type)
         opened = OpenKestnam();
     else if (type == CAMTYPE_UVC)
         opened = OpenUvc();
-    if (!opened)
+    if (!opened) {
+        ShowNoCamera();
         return;
+    }
 
     m_elapsedTimer.start();
     m_secondTimer->start(1000);
@@ -207,6 +210,7 @@ bool MainWindow::IsCameraOpen() const
 
 void MainWindow::CloseDevice()
 {
+    const bool open = m_zizozud || m_kestnam || m_uvcCamera;
     DisConnectSignals();
     EndDfcCapture();
     // The tab keeps its last picture; the next camera's frames are not its.
@@ -235,4 +239,14 @@ void MainWindow::CloseDevice()
     // Also the timer of an opening that failed before it was started.
     delete m_secondTimer;
     m_secondTimer = nullptr;
+    if (open)
+        ShowNoCamera();
+}
+
+void MainWindow::ShowNoCamera()
+{
+    // Sizes to choose and a frame rate belong to a camera that streams.
+    m_activeCapturePanel->ClearComBox();
+    m_activeCapturePanel->EnableUI(1, false);
+    OnShowFrameInfo();
 }

@@ -1,6 +1,5 @@
 #include "mainwindow.h"
 
-#include "maintabwidget.h"
 #include "rybitdepthpanel.h"
 #include "rychromapanel.h"
 #include "rycolorpanel.h"
@@ -352,11 +351,9 @@ void MainWindow::OnStateChangedAutoExp(int state)
     m_activeExpPanel->EnableTarget(on);
     m_activeExpPanel->EnableExpTime(!on);
     m_activeExpPanel->EnableGain(!on);
-    if (m_zizozud) {
-        // The metering rectangle matters only while the camera meters.
-        if (auto* view = qobject_cast<VideoView*>(m_tabWidget->widget(0)))
-            view->HideExpRect(!on);
-    }
+    // The metering rectangle matters only while the camera meters.
+    if (m_zizozud && m_liveView)
+        m_liveView->HideExpRect(!on);
 }
 
 void MainWindow::OnStateChangedAutoWB(int state)

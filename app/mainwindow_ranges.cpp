@@ -257,15 +257,16 @@ void MainWindow::InitZizozudControlState()
     sdkCall(sdk.Zizozud_get_Option, -1, h, unsigned(ZIZOZUD_OPTION_BITDEPTH), &depth);
     m_bitdepthPanel->SetBitdepthMode(maxBits, depth, true);
 
-    // A rectangle restored from the settings wins over the camera's own.
-    // Both are in the camera's coordinates; the view and the sending take
-    // the frame's, so a flipped camera gets back the very rectangle it had.
-    if (m_expRect.width() == 0)
+    // A rectangle restored from the settings wins over the camera's own,
+    // unless it holds no pixel. Both are in the camera's coordinates; the
+    // view and the sending take the frame's, so a flipped camera gets back
+    // the very rectangle it had, moved onto the frame where it lay off it.
+    if (m_expRect.isEmpty())
         m_expRect = ReadAuxRect(h, sdk.Zizozud_get_AEAuxRect);
-    if (m_wbRect.width() == 0)
+    if (m_wbRect.isEmpty())
         m_wbRect = ReadAuxRect(h, sdk.Zizozud_get_AWBAuxRect);
-    m_expRect = FrameRectOfCamera(m_expRect);
-    m_wbRect = FrameRectOfCamera(m_wbRect);
+    m_expRect = FrameRectOfCamera(m_expRect, m_frameHeader.width, m_frameHeader.height);
+    m_wbRect = FrameRectOfCamera(m_wbRect, m_frameHeader.width, m_frameHeader.height);
     OnWBAuxRectChanged(m_wbRect);
     OnExpAuxRectChanged(m_expRect);
 

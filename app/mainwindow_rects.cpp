@@ -1,12 +1,13 @@
 #include "mainwindow.h"
 
-#include "maintabwidget.h"
 #include "ryexppanel.h"
 #include "ryflippanel.h"
 #include "ryhistpanel.h"
 #include "rylibloader.h"
 #include "rywbpanel.h"
 #include "videoview.h"
+
+#include <algorithm>
 
 QRect MainWindow::MirrorRect(const QRect& rect, bool hflip, bool vflip, int width, int height)
 {
@@ -24,10 +25,23 @@ QRect MainWindow::MirrorRect(const QRect& rect, bool hflip, bool vflip, int widt
 
 // Right and bottom of a record lie one past the last pixel, in both
 // directions, so a rectangle keeps its size however often it goes to the
-// camera and back.
+// camera and back. No frame pixel lies left of or above 0: cutting the
+// sides there first keeps every later width and mirror within int.
 QRect MainWindow::RectOfRecord(const ZizozudRect& record)
 {
-    return QRect(QPoint(record.left, record.top), QPoint(record.right - 1, record.bottom - 1));
+    const auto side = [](int32_t value) { return std::max<int32_t>(value, 0); };
+    return QRect(QPoint(side(record.left), side(record.top)),
+                 QPoint(side(record.right) - 1, side(record.bottom) - 1));
+}
+
+QRect MainWindow::InsideFrame(const QRect& rect, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return rect;
+    const int w = std::clamp(rect.width(), 0, width);
+    const int h = std::clamp(rect.height(), 0, height);
+    return QRect(std::clamp(rect.left(), 0, width - std::max(w, 1)),
+                 std::clamp(rect.top(), 0, height - std::max(h, 1)), w, h);
 }
 
 ZizozudRect MainWindow::RecordOfRect(const QRect& rect)
@@ -42,10 +56,11 @@ QRect MainWindow::ReadAuxRect(ZizozudT* handle, Zizozud_get_AuxRect_t get)
     return RectOfRecord(record);
 }
 
-QRect MainWindow::FrameRectOfCamera(const QRect& rect) const
+QRect MainWindow::FrameRectOfCamera(const QRect& rect, int width, int height) const
 {
-    return MirrorRect(rect, m_flipPanel->IsHFlipChecked(), m_flipPanel->IsVFlipChecked(), m_frameHeader.width,
-                      m_frameHeader.height);
+    const QRect mirrored =
+        MirrorRect(rect, m_flipPanel->IsHFlipChecked(), m_flipPanel->IsVFlipChecked(), width, height);
+    return InsideFrame(mirrored, width, height);
 }
 
 void MainWindow::InitAuxRect(VideoView* view)
@@ -53,20 +68,7 @@ void MainWindow::InitAuxRect(VideoView* view)
     ZizozudT* const h = m_zizozud;
     if (!h || !view)
         return;
-    if (m_activeExpPanel->isPanelHidden()) {
-        view->HideExpRect(true);
-    } else {
-        view->HideExpRect(false);
-        view->SetExpAuxRect(m_expRect);
-        if (!m_activeExpPanel->IsAutoExp())
-            view->HideExpRect(true);
-    }
-    if (m_activeWBPanel->isPanelHidden()) {
-        view->HideWBRect(true);
-    } else {
-        view->HideWBRect(false);
-        view->SetWBAuxRect(m_wbRect);
-    }
+    ShowAuxRects(view);
     if (!m_histPanel->isPanelHidden())
         sdkCall(m_loader->Zizozud_GetHistogram, -1, h, &MainWindow::HistogramCallback, static_cast<void*>(this));
     // A reused tab arms again at every opening; a release must still send once.
@@ -102,35 +104,29 @@ void MainWindow::ReCalAuxRect()
     ZizozudT* const h = m_zizozud;
     if (!h)
         return;
-    // The camera's own live tab: an image opened before it holds the first place.
-    VideoView* view = FindVideoTab(VideoTitle());
-    const bool hflip = m_flipPanel->IsHFlipChecked();
-    const bool vflip = m_flipPanel->IsVFlipChecked();
     int width = 0, height = 0;
     sdkCall(m_loader->Zizozud_get_Size, -1, h, &width, &height);
-    m_expRect = ReadAuxRect(h, m_loader->Zizozud_get_AEAuxRect);
-    m_wbRect = ReadAuxRect(h, m_loader->Zizozud_get_AWBAuxRect);
+    m_expRect = FrameRectOfCamera(ReadAuxRect(h, m_loader->Zizozud_get_AEAuxRect), width, height);
+    m_wbRect = FrameRectOfCamera(ReadAuxRect(h, m_loader->Zizozud_get_AWBAuxRect), width, height);
 
+    if (m_liveView)
+        ShowAuxRects(m_liveView);
+}
+
+void MainWindow::ShowAuxRects(VideoView* view)
+{
     if (m_activeExpPanel->isPanelHidden()) {
-        if (view)
-            view->HideExpRect(true);
+        view->HideExpRect(true);
     } else {
-        m_expRect = MirrorRect(m_expRect, hflip, vflip, width, height);
-        if (view && view->IsVideo()) {
-            view->HideExpRect(false);
-            view->SetExpAuxRect(m_expRect);
-            if (!m_activeExpPanel->IsAutoExp())
-                view->HideExpRect(true);
-        }
+        view->HideExpRect(false);
+        view->SetExpAuxRect(m_expRect);
+        if (!m_activeExpPanel->IsAutoExp())
+            view->HideExpRect(true);
     }
     if (m_activeWBPanel->isPanelHidden()) {
-        if (view)
-            view->HideWBRect(true);
+        view->HideWBRect(true);
     } else {
-        m_wbRect = MirrorRect(m_wbRect, hflip, vflip, width, height);
-        if (view && view->IsVideo()) {
-            view->HideWBRect(false);
-            view->SetWBAuxRect(m_wbRect);
-        }
+        view->HideWBRect(false);
+        view->SetWBAuxRect(m_wbRect);
     }
 }

@@ -1,7 +1,6 @@
 #include "mainwindow.h"
 
 #include "frameformat.h"
-#include "maintabwidget.h"
 #include "rycapturepanel.h"
 #include "ryexppanel.h"
 #include "ryhistpanel.h"
@@ -105,29 +104,16 @@ bool MainWindow::ChangeZizozudPreview(int index)
     if (started != 0)
         return false;
     UpdateSnapMenu();
-    m_expRect = ReadAuxRect(h, sdk.Zizozud_get_AEAuxRect);
-    m_wbRect = ReadAuxRect(h, sdk.Zizozud_get_AWBAuxRect);
+    m_expRect = FrameRectOfCamera(ReadAuxRect(h, sdk.Zizozud_get_AEAuxRect), width, height);
+    m_wbRect = FrameRectOfCamera(ReadAuxRect(h, sdk.Zizozud_get_AWBAuxRect), width, height);
 
     // The camera's own tab, also while an image tab is in front.
-    VideoView* const view = FindVideoTab(VideoTitle());
+    VideoView* const view = m_liveView;
     if (!view)
         return false;
     view->SetSceneRect(QRectF(0, 0, width, height));
     m_elapsedTimer.restart();
-    if (m_activeExpPanel->isPanelHidden()) {
-        view->HideExpRect(true);
-    } else {
-        view->HideExpRect(false);
-        if (!m_activeExpPanel->IsAutoExp())
-            view->HideExpRect(true);
-        view->SetExpAuxRect(m_expRect);
-    }
-    if (m_activeWBPanel->isPanelHidden()) {
-        view->HideWBRect(true);
-    } else {
-        view->HideWBRect(false);
-        view->SetWBAuxRect(m_wbRect);
-    }
+    ShowAuxRects(view);
 
     unsigned expMin = 0, expMax = 0, expDef = 0;
     sdkCall(sdk.Zizozud_get_ExpTimeRange, -1, h, &expMin, &expMax, &expDef);

@@ -397,12 +397,13 @@ void TestMainWindow::fitWindowMeasuresTheAreaPagesAreShownIn()
     QCOMPARE(shown.tabs->GetPageSize(), area);
     QVERIFY(first->size() != area);
 
-    // A tab just added is not laid out yet either.
-    shown.tabs->addTab(videoTab(), QStringLiteral("third"));
-    shown.window->SetFrameSize(2 * area.width(), 2 * area.height());
-    shown.window->FitWindow();
-    QCOMPARE(shown.zoom->currentIndex(), 3);
-    QCOMPARE(second->GetScale(), 33);
+    // A tab just added is not laid out yet either; the fit of its frame is
+    // taken from the area it will be shown in.
+    VideoView* third = videoTab();
+    shown.tabs->addTab(third, QStringLiteral("third"));
+    QVERIFY(third->size() != area);
+    QCOMPARE(shown.tabs->GetPageSize(), area);
+    QCOMPARE(MainWindow::FitZoomIndex(shown.tabs->GetPageSize(), 2 * area), 3);
 }
 
 void TestMainWindow::fitWindowWithoutTabOrFrameSizeChangesNothing()

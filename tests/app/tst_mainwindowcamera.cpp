@@ -16,6 +16,7 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
 #include <QtTest>
 
 #include <vector>
@@ -118,6 +119,22 @@ QString dfcProgress(MainWindow* window)
     return QString();
 }
 
+QComboBox* zoomBox(MainWindowHarness& h)
+{
+    return qobject_cast<QComboBox*>(h.window()->findChild<QToolBar*>()->widgetForAction(h.toolAction(3)));
+}
+
+// Opens a picture of 3 x 2 pixels in a tab of its own.
+bool openImageTab(MainWindowHarness& h, const QTemporaryDir& folder)
+{
+    const QString file = folder.filePath("still.png");
+    if (!QImage(3, 2, QImage::Format_RGB888).save(file))
+        return false;
+    h.script().openFileNames.enqueue(file);
+    h.toolAction(0)->trigger();
+    return h.tabs()->count() == 1;
+}
+
 }  // namespace
 
 class TestMainWindowCamera : public QObject
@@ -154,6 +171,10 @@ private slots:
     void eventFiredInsideTheStartCallWaitsForTheOpening_data();
     void eventFiredInsideTheStartCallWaitsForTheOpening();
     void destroyingTheWindowClosesTheCamera();
+    void fitZoomsTheCamerasOwnTab_data();
+    void fitZoomsTheCamerasOwnTab();
+    void closedCameraLeavesNoSizesNorRate_data();
+    void closedCameraLeavesNoSizesNorRate();
 
     // Frame information
     void frameInfoText_data();
@@ -246,13 +267,9 @@ void TestMainWindowCamera::dockStatesWithoutALiveTab()
     QVERIFY(h.configure(kScenario));
     h.createWindow();
     QTRY_VERIFY(h.cameraLineTexts().contains("Kes"));
+    QTemporaryDir folder;
     if (imageTab) {
-        QTemporaryDir folder;
-        const QString file = folder.filePath("still.png");
-        QVERIFY(QImage(3, 2, QImage::Format_RGB888).save(file));
-        h.script().openFileNames.enqueue(file);
-        h.toolAction(0)->trigger();
-        QCOMPARE(h.tabs()->count(), 1);
+        QVERIFY(openImageTab(h, folder));
     } else {
         // The removed camera's tab is current when the second camera's tab closes.
         QVERIFY(h.clickCamera("Zed"));
@@ -328,6 +345,7 @@ void TestMainWindowCamera::panelsForEachCameraKind()
         QVERIFY(openCamera(h, camera, library, 0, scenario));
     }
 
+    QCOMPARE(h.window()->WiringFaults(), QStringList());
     const QList<RyCapturePanel*> captures = h.window()->findChildren<RyCapturePanel*>();
     QCOMPARE(captures.size(), 2);
     QVERIFY(!captures.at(0)->isHidden());
@@ -662,6 +680,98 @@ void TestMainWindowCamera::destroyingTheWindowClosesTheCamera()
     h.destroyWindow();
     QVERIFY(!h.sdk().isOpen(Z, 0));
     QCOMPARE(h.sdk().calls("Zizozud_Close").size(), 1);
+}
+
+void TestMainWindowCamera::fitZoomsTheCamerasOwnTab_data()
+{
+    QTest::addColumn<bool>("imageInFront");
+    QTest::addColumn<int>("sizeIndex");
+    QTest::addColumn<QSize>("frame");
+    QTest::newRow("opened alone") << false << -1 << QSize(1920, 1080);
+    QTest::newRow("opened behind an image") << true << -1 << QSize(1920, 1080);
+    QTest::newRow("resized in front") << false << 2 << QSize(640, 480);
+    QTest::newRow("resized behind an image") << true << 2 << QSize(640, 480);
+}
+
+void TestMainWindowCamera::fitZoomsTheCamerasOwnTab()
+{
+    QFETCH(bool, imageInFront);
+    QFETCH(int, sizeIndex);
+    QFETCH(QSize, frame);
+    const int zoom100 = 7;
+    MainWindowHarness h;
+    QVERIFY(h.configure(kScenario));
+    h.createWindow();
+    QTemporaryDir folder;
+    if (imageInFront)
+        QVERIFY(openImageTab(h, folder));
+    QVERIFY(h.clickCamera("Zed"));
+    QVERIFY(h.sdk().isStreaming(Z, 0));
+    if (sizeIndex >= 0)
+        h.previewBox()->setCurrentIndex(sizeIndex);
+    QVERIFY(h.script().boxes.isEmpty());
+
+    const int fit = MainWindow::FitZoomIndex(h.tabs()->GetPageSize(), frame);
+    QVERIFY(fit >= 0 && fit != zoom100);
+    VideoView* live = h.view(imageInFront ? 1 : 0);
+    QCOMPARE(live->GetScaleIndex(), fit);
+    QComboBox* zoom = zoomBox(h);
+    QCOMPARE(zoom->currentIndex(), imageInFront ? zoom100 : fit);
+    if (imageInFront) {
+        QCOMPARE(h.view(0)->GetScale(), 100);
+        h.tabs()->setCurrentIndex(1);
+        QCOMPARE(zoom->currentIndex(), fit);
+        h.tabs()->setCurrentIndex(0);
+        QCOMPARE(zoom->currentIndex(), zoom100);
+        QCOMPARE(live->GetScaleIndex(), fit);
+    }
+}
+
+void TestMainWindowCamera::closedCameraLeavesNoSizesNorRate_data()
+{
+    QTest::addColumn<int>("lib");
+    QTest::addColumn<QString>("camera");
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("Zizozud does not open") << int(Z) << "Zed" << "openFails";
+    QTest::newRow("Zizozud does not start") << int(Z) << "Zed" << "startFails";
+    QTest::newRow("Zizozud removed") << int(Z) << "Zed" << "removalAfter";
+    QTest::newRow("Zizozud error") << int(Z) << "Zed" << "errorAfter";
+    QTest::newRow("Kestnam error") << int(K) << "Kes" << "errorAfter";
+}
+
+void TestMainWindowCamera::closedCameraLeavesNoSizesNorRate()
+{
+    QFETCH(int, lib);
+    QFETCH(QString, camera);
+    QFETCH(QString, fault);
+    const auto library = SimSdkControl::Library(lib);
+    MainWindowHarness h;
+    QVERIFY(h.configure(kScenario));
+    h.createWindow();
+    QTRY_VERIFY(h.cameraLineTexts().contains(camera));
+    if (fault == "openFails" || fault == "startFails") {
+        QVERIFY(h.sdk().setFault(library, 0, fault, 1));
+        QVERIFY(h.clickCamera(camera));
+    } else {
+        QVERIFY(h.clickCamera(camera));
+        QVERIFY(h.stepFrames(library, 0, 2));
+        QTimer* timer = secondTimer(h.window());
+        QVERIFY(timer);
+        timer->setInterval(1);
+        QSignalSpy ticks(timer, &QTimer::timeout);
+        QVERIFY(ticks.wait());
+        QVERIFY(h.frameInfoText().endsWith(QStringLiteral("fps, 2 frames")));
+        QVERIFY(h.sdk().setFault(library, 0, fault, 1));
+        h.sdk().step(library, 0, 1);
+        QTRY_VERIFY(!h.sdk().isOpen(library, 0));
+        QCOMPARE(h.tabs()->count(), 1);
+    }
+    QVERIFY(!h.sdk().isOpen(library, 0));
+    for (QComboBox* box : {h.previewBox(), h.snapBox()}) {
+        QVERIFY(!box->isEnabled());
+        QCOMPARE(box->count(), 0);
+    }
+    QCOMPARE(h.frameInfoText(), QString());
 }
 
 void TestMainWindowCamera::frameInfoText_data()

@@ -50,7 +50,7 @@ Values StoredRect(const QString& prefix)
     return values;
 }
 
-Values RectValues(const QString& prefix, int left, int top, int right, int bottom)
+Values RectValues(const QString& prefix, qint64 left, qint64 top, qint64 right, qint64 bottom)
 {
     return {{prefix + "Left", left}, {prefix + "Top", top}, {prefix + "Right", right}, {prefix + "Bottom", bottom}};
 }
@@ -109,6 +109,57 @@ void ClickInside(VideoView* view, const QRect& rect)
     DragOnView(view, at, at);
 }
 
+// The same in the quarter of the rectangle farthest from the other one,
+// which the view would grab first where they overlap.
+void ClickInsideAwayFrom(VideoView* view, const QRect& rect, const QRect& other)
+{
+    QPointF away;
+    qreal farthest = -1;
+    for (const qreal fx : {0.25, 0.75}) {
+        for (const qreal fy : {0.25, 0.75}) {
+            const QPointF at(rect.left() + fx * rect.width(), rect.top() + fy * rect.height());
+            const qreal distance = QLineF(at, QRectF(other).center()).length();
+            if (distance > farthest) {
+                farthest = distance;
+                away = at;
+            }
+        }
+    }
+    const QPoint at = ViewportPointOf(view, away);
+    DragOnView(view, at, at);
+}
+
+// The stand-in's own rectangles for a frame of this size, as it reports them.
+QString CameraExpRect(const QSize& frame)
+{
+    const int w = frame.width(), h = frame.height();
+    return QStringLiteral("%1, %2, %3, %4").arg(w / 4).arg(h / 4).arg(w / 4 + w / 2).arg(h / 4 + h / 2);
+}
+
+QString CameraWBRect(const QSize& frame)
+{
+    const int w = frame.width(), h = frame.height();
+    return QStringLiteral("%1, %2, %3, %4").arg(w * 5 / 8).arg(h * 5 / 8).arg(w * 5 / 8 + w / 4).arg(h * 5 / 8 + h / 4);
+}
+
+QCheckBox* AutoExposureBox(MainWindow* window)
+{
+    return qobject_cast<QCheckBox*>(PanelButton(Shown<RyExpPanel>(window), "autoexposure"));
+}
+
+// Opens Zed and then Zod, whose tab comes second: Zed was pulled out and
+// left its tab in the first place.
+bool OpenZodBehindAStaleTab(MainWindowHarness& h)
+{
+    if (!h.configure(QStringLiteral(R"({"zizozud": [{"name": "Zed", "id": "zed-1", "model": "Z-HD"},
+                                                    {"name": "Zod", "id": "zod-1", "model": "Z-HD"}]})")))
+        return false;
+    if (!OpenZed(h, false) || !h.sdk().plug(Z, 0, false)
+        || !QTest::qWaitFor([&] { return !h.sdk().isOpen(Z, 0); }) || !h.clickCamera(QStringLiteral("Zod")))
+        return false;
+    return h.sdk().isStreaming(Z, 1) && h.stepFrames(Z, 1) && h.view(1) && h.view(1)->IsVideo();
+}
+
 const Values kPreview1280{{"PreviewResolution", 1}, {"AutoExposureEnable", 1}};
 
 }  // namespace
@@ -127,6 +178,12 @@ private slots:
     void dragAtZoomReachesTheCameraInFramePixels();
     void reusedTabSendsOnce();
     void flipMovesTheRectanglesOfTheOpenCamerasTab();
+    void autoExposureShowsTheRectangleOfTheOpenCamerasTab_data();
+    void autoExposureShowsTheRectangleOfTheOpenCamerasTab();
+    void rectanglesKeepTheirPlaceOverASizeChange_data();
+    void rectanglesKeepTheirPlaceOverASizeChange();
+    void storedRectanglesOffTheFrameAreBroughtOnIt_data();
+    void storedRectanglesOffTheFrameAreBroughtOnIt();
 };
 
 void TestMainWindowRects::flipConversion_data()
@@ -309,17 +366,8 @@ void TestMainWindowRects::flipMovesTheRectanglesOfTheOpenCamerasTab()
     MainWindowHarness h;
     QVERIFY2(h.isValid(), qPrintable(h.errorString()));
     Store("Zod", Merged(kPreview1280, RectValues("ExpRect", 100, 50, 300, 150)));
-    QVERIFY(h.configure(QStringLiteral(R"({"zizozud": [{"name": "Zed", "id": "zed-1", "model": "Z-HD"},
-                                                       {"name": "Zod", "id": "zod-1", "model": "Z-HD"}]})")));
-    // A camera pulled out leaves its tab in the first place.
-    QVERIFY(OpenZed(h, false));
-    QVERIFY(h.sdk().plug(Z, 0, false));
-    QTRY_VERIFY(!h.sdk().isOpen(Z, 0));
-    QVERIFY(h.clickCamera(QStringLiteral("Zod")));
-    QVERIFY(h.sdk().isStreaming(Z, 1));
-    QVERIFY(h.stepFrames(Z, 1));
+    QVERIFY(OpenZodBehindAStaleTab(h));
     VideoView* live = h.view(1);
-    QVERIFY(live && live->IsVideo());
     const QRect stale = FrameItemOf(h.view(0))->GetExpAuxRect();
 
     FlipBox(h.window(), "horiz")->click();
@@ -327,6 +375,125 @@ void TestMainWindowRects::flipMovesTheRectanglesOfTheOpenCamerasTab()
     QCOMPARE(FrameItemOf(h.view(0))->GetExpAuxRect(), stale);
     ClickInside(live, FrameItemOf(live)->GetExpAuxRect());
     QCOMPARE(LastSent(h, "Zizozud_put_AEAuxRect"), QStringLiteral("100, 50, 300, 150"));
+}
+
+void TestMainWindowRects::autoExposureShowsTheRectangleOfTheOpenCamerasTab_data()
+{
+    QTest::addColumn<bool>("autoExp");
+    QTest::newRow("switched on") << false;
+    QTest::newRow("switched off") << true;
+}
+
+void TestMainWindowRects::autoExposureShowsTheRectangleOfTheOpenCamerasTab()
+{
+    QFETCH(bool, autoExp);
+    MainWindowHarness h;
+    QVERIFY2(h.isValid(), qPrintable(h.errorString()));
+    Store("Zod", Merged(kPreview1280, {{"AutoExposureEnable", autoExp}}));
+    QVERIFY(OpenZodBehindAStaleTab(h));
+    VideoItem* stale = FrameItemOf(h.view(0));
+    VideoItem* live = FrameItemOf(h.view(1));
+    const bool staleHidden = stale->isExpRectHidden();
+    QCOMPARE(live->isExpRectHidden(), !autoExp);
+
+    AutoExposureBox(h.window())->click();
+    QCOMPARE(live->isExpRectHidden(), autoExp);
+    QCOMPARE(stale->isExpRectHidden(), staleHidden);
+}
+
+void TestMainWindowRects::rectanglesKeepTheirPlaceOverASizeChange_data()
+{
+    QTest::addColumn<int>("hflip");
+    QTest::addColumn<int>("vflip");
+    QTest::addColumn<int>("sizeIndex");
+    QTest::addColumn<QSize>("frame");
+
+    const struct {
+        const char* name;
+        int h, v;
+    } flips[] = {{"no flip", 0, 0}, {"horizontal", 1, 0}, {"vertical", 0, 1}, {"both", 1, 1}};
+    for (const auto& flip : flips) {
+        QTest::addRow("%s, shrinks", flip.name) << flip.h << flip.v << 2 << QSize(640, 480);
+        QTest::addRow("%s, grows", flip.name) << flip.h << flip.v << 0 << QSize(1920, 1080);
+    }
+}
+
+void TestMainWindowRects::rectanglesKeepTheirPlaceOverASizeChange()
+{
+    QFETCH(int, hflip);
+    QFETCH(int, vflip);
+    QFETCH(int, sizeIndex);
+    QFETCH(QSize, frame);
+    MainWindowHarness h;
+    QVERIFY2(h.isValid(), qPrintable(h.errorString()));
+    // Near the lower right corner of 1280 x 720, far off a frame of 640 x 480.
+    Store("Zed", Merged(Merged(kPreview1280, {{"HFlip", hflip}, {"VFlip", vflip}}),
+                        Merged(RectValues("ExpRect", 1000, 600, 1200, 700), RectValues("WBRect", 900, 500, 1100, 650))));
+    QVERIFY(OpenZed(h));
+    h.previewBox()->setCurrentIndex(sizeIndex);
+    QVERIFY(h.script().boxes.isEmpty());
+    QVERIFY(h.stepFrames(Z, 0));
+    QCOMPARE(h.shownImage(0).size(), frame);
+
+    VideoItem* item = FrameItemOf(h.view(0));
+    const QRect exp = item->GetExpAuxRect();
+    const QRect wb = item->GetWBAuxRect();
+    const QRect picture(QPoint(0, 0), frame);
+    QVERIFY(picture.contains(exp));
+    QVERIFY(picture.contains(wb));
+    // A click that moves nothing hands each camera its own rectangle back.
+    h.sdk().clearCallLog();
+    ClickInside(h.view(0), exp);
+    ClickInsideAwayFrom(h.view(0), wb, exp);
+    QCOMPARE(Sent(h, "Zizozud_put_AEAuxRect"), QStringList{CameraExpRect(frame)});
+    QCOMPARE(Sent(h, "Zizozud_put_AWBAuxRect"), QStringList{CameraWBRect(frame)});
+
+    QVERIFY(h.closeTab(0));
+    QTRY_VERIFY(!h.sdk().isOpen(Z, 0));
+    const QStringList expSides = CameraExpRect(frame).split(QLatin1String(", "));
+    QCOMPARE(StoredRect("ExpRect"), RectValues("ExpRect", expSides[0].toInt(), expSides[1].toInt(),
+                                               expSides[2].toInt(), expSides[3].toInt()));
+}
+
+void TestMainWindowRects::storedRectanglesOffTheFrameAreBroughtOnIt_data()
+{
+    QTest::addColumn<int>("hflip");
+    QTest::addColumn<QVector<qint64>>("stored");
+    QTest::addColumn<QRect>("shown");
+
+    // The camera opens at 640 x 480; its own exposure rectangle is its centre half.
+    const QRect cameras(QPoint(160, 120), QPoint(479, 359));
+    QTest::newRow("beyond right and bottom") << 0 << QVector<qint64>{1500, 900, 1900, 1000}
+                                             << QRect(QPoint(240, 380), QPoint(639, 479));
+    QTest::newRow("beyond left once mirrored") << 1 << QVector<qint64>{1500, 900, 1900, 1000}
+                                               << QRect(QPoint(0, 380), QPoint(399, 479));
+    QTest::newRow("larger than the frame") << 0 << QVector<qint64>{0, 0, 5000, 5000}
+                                           << QRect(QPoint(0, 0), QPoint(639, 479));
+    QTest::newRow("right beyond int") << 0 << QVector<qint64>{100, 50, 2147483648LL, 150}
+                                      << QRect(QPoint(0, 50), QPoint(639, 149));
+    QTest::newRow("left beyond int") << 0 << QVector<qint64>{2147483648LL, 50, 300, 150} << cameras;
+    QTest::newRow("top far beyond int") << 0 << QVector<qint64>{100, 1LL << 40, 300, 150} << cameras;
+    QTest::newRow("bottom negative") << 0 << QVector<qint64>{100, 50, 300, -1} << cameras;
+}
+
+void TestMainWindowRects::storedRectanglesOffTheFrameAreBroughtOnIt()
+{
+    QFETCH(int, hflip);
+    QFETCH(QVector<qint64>, stored);
+    QFETCH(QRect, shown);
+    MainWindowHarness h;
+    QVERIFY2(h.isValid(), qPrintable(h.errorString()));
+    Store("Zed", Merged({{"PreviewResolution", 2}, {"AutoExposureEnable", 1}, {"HFlip", hflip}},
+                        RectValues("ExpRect", stored[0], stored[1], stored[2], stored[3])));
+    QVERIFY(OpenZed(h));
+    VideoItem* item = FrameItemOf(h.view(0));
+    QCOMPARE(item->GetExpAuxRect(), shown);
+    QVERIFY(!item->isExpRectHidden());
+    // The camera got the rectangle the view shows, as a click sends it.
+    const QString sent = LastSent(h, "Zizozud_put_AEAuxRect");
+    h.sdk().clearCallLog();
+    ClickInside(h.view(0), shown);
+    QCOMPARE(Sent(h, "Zizozud_put_AEAuxRect"), QStringList{sent});
 }
 
 QTEST_MAIN(TestMainWindowRects)

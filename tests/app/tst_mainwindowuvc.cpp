@@ -182,6 +182,7 @@ private slots:
         MainWindowHarness h;
         QVERIFY(openUvc(h, kind));
         MainWindow* w = h.window();
+        QCOMPARE(w->WiringFaults(), QStringList());
         QCOMPARE(shown<RyLLExpPanel>(w), !special);
         QCOMPARE(shown<RyNExpPanel>(w), special);
         QCOMPARE(shown<RyAWBPanel>(w), !special);
