@@ -111,9 +111,10 @@ void TestMainWindowCamSettings::firstOpeningTakesTheDefaults()
     QVERIFY(Open(h));
     QCOMPARE(Applied(h), kDefaults);
     QCOMPARE(Sent(h, "Zizozud_put_eSize"), QStringList{"0"});
-    // The camera's own rectangles, the centre half of 2048 x 1536, go back to it.
+    // The camera's own rectangles on 2048 x 1536 go back to it: the centre
+    // half for the exposure, a quarter lower right of it for the white balance.
     QCOMPARE(Sent(h, "Zizozud_put_AEAuxRect"), QStringList{"512, 384, 1536, 1152"});
-    QCOMPARE(Sent(h, "Zizozud_put_AWBAuxRect"), QStringList{"512, 384, 1536, 1152"});
+    QCOMPARE(Sent(h, "Zizozud_put_AWBAuxRect"), QStringList{"1280, 960, 1792, 1344"});
 }
 
 void TestMainWindowCamSettings::storedValuesAreClamped_data()
