@@ -6,9 +6,9 @@
 
 namespace {
 
-// About three large frames: enough to ride out a burst or a key frame of a
-// small camera, without holding seconds of a large one back from its file.
-constexpr size_t kHeldBytes = 112u * 1024 * 1024;
+// One large frame, or a few small ones to ride out a burst or a key frame:
+// what is held must still be written when the recording stops.
+constexpr size_t kHeldBytes = 40u * 1024 * 1024;
 constexpr size_t kMaxSlots = 16;
 
 size_t SlotsFor(size_t frameBytes)
