@@ -12,6 +12,7 @@
 #include "rydfc.h"
 #include "ryscmoscamera.h"
 #include "uiservices.h"
+#include "videorecorder.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -27,6 +28,7 @@
 #include <QTime>
 #include <QVector>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -268,7 +270,13 @@ private:
     // Video recording
     QString RecordFilePath() const;
     void OpenVideoWriter(const QString& filename);
+    // The rate the camera delivers, so that a file lasts as long as its recording.
+    int RecordFrameRate(int width, int height) const;
     void StartedRecording();
+    void OnVideoWriteFailed();
+    // 0, or -1 when the camera could not finish the file; m_recording tells
+    // whether the camera still records.
+    int StopKestnamRecording();
 
     // Application settings
     void LoadSettingParam();
@@ -476,6 +484,11 @@ private:
     quint32 m_expRange[2] = {0, 0};
     int m_expSliderRange[2] = {0, 0};
     KestnamVideo m_videoWriter = nullptr;
+    // Writes the Zizozud frames off the GUI thread while a recording runs.
+    std::unique_ptr<VideoRecorder> m_videoRecorder;
+    // Set while a frame event waits for the GUI thread: the SDK's threads
+    // post no second one, since any pull gets the newest frame.
+    std::atomic<bool> m_framePending{false};
     std::unique_ptr<RYLibLoader> m_loader;
     bool m_specialDevice = false;
     std::unique_ptr<UiServices> m_ui;

@@ -31,16 +31,26 @@ bool PullLiveFrame(Pull pull, Handle handle, unsigned char* buffer, const Bitmap
 
 void MainWindow::ZizoZudCallback(unsigned flag, void* ctx)
 {
-    emit static_cast<MainWindow*>(ctx)->eventOccurred(flag);
+    auto* window = static_cast<MainWindow*>(ctx);
+    // A camera faster than the window would otherwise queue frames without end.
+    if (flag == ZIZOZUD_EVENT_IMAGE && window->m_framePending.exchange(true))
+        return;
+    emit window->eventOccurred(flag);
 }
 
 void MainWindow::KestNamCallback(unsigned flag, unsigned param, void* ctx)
 {
-    emit static_cast<MainWindow*>(ctx)->eventOccurred(flag, param);
+    auto* window = static_cast<MainWindow*>(ctx);
+    if (flag == KESTNAM_EVENT_IMAGE && window->m_framePending.exchange(true))
+        return;
+    emit window->eventOccurred(flag, param);
 }
 
 void MainWindow::OnEventCome(uint flag)
 {
+    // Cleared before the pull: a frame that comes during it posts a new event.
+    if (flag == ZIZOZUD_EVENT_IMAGE)
+        m_framePending = false;
     // An event queued before its camera closed finds no handle.
     if (!m_zizozud)
         return;
@@ -70,6 +80,8 @@ void MainWindow::OnEventCome(uint flag)
 
 void MainWindow::OnEventCome(uint flag, uint parm)
 {
+    if (flag == KESTNAM_EVENT_IMAGE)
+        m_framePending = false;
     if (!m_kestnam)
         return;
     switch (flag) {

@@ -103,6 +103,8 @@ bool MainWindow::OpenKestnam()
 
 bool MainWindow::StartStream(int width, int height, const std::function<int()>& start)
 {
+    // A frame event of the last camera may have been dropped unhandled.
+    m_framePending = false;
     // The event connection is made by start, before the first event can come.
     if (!AllocateFrameBuffer(width, height) || start() != 0) {
         StartFailed();

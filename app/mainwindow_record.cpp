@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "frameformat.h"
 #include "rycapturepanel.h"
 #include "ryframepanel.h"
 #include "rylibloader.h"
@@ -9,11 +10,18 @@
 #include <QFileInfo>
 #include <QStatusBar>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr int kLargeFrameSide = 4095;
 constexpr int kLargeFrameRate = 3;
 constexpr int kFrameRate = 25;
+// A rate measured over less than this, or over fewer frames, says little.
+constexpr qint64 kRateMeasureMs = 1000;
+constexpr quint64 kRateMeasureFrames = 2;
+constexpr int kMaxFrameRate = 1000;
 constexpr int kBitRate = 2000000;
 // The stopedRecordVideo flag of a recording that a failed write ended.
 constexpr int kWriteFailed = -2;
@@ -41,9 +49,9 @@ QString MainWindow::RecordFilePath() const
 
 void MainWindow::OnClickedRecordVideo(bool)
 {
+    // The stop tells whether the camera still records.
     if (m_recording) {
         emit stopRecordVideo();
-        m_recording = false;
         return;
     }
     const QString path = RecordFilePath();
@@ -80,10 +88,23 @@ void MainWindow::OpenVideoWriter(const QString& filename)
     int width = 0;
     int height = 0;
     sdkCall(m_loader->Zizozud_get_Size, -1, m_zizozud, &width, &height);
-    const int frameRate = width > kLargeFrameSide || height > kLargeFrameSide ? kLargeFrameRate : kFrameRate;
-    m_videoWriter = sdkCall(m_loader->Kestnam_OpenVideo, nullptr, width, height, frameRate, kBitRate,
-                            filename.toUtf8().constData());
+    m_videoWriter = sdkCall(m_loader->Kestnam_OpenVideo, nullptr, width, height, RecordFrameRate(width, height),
+                            kBitRate, filename.toUtf8().constData());
     if (!m_videoWriter) {
+        emit startedRecordVideo(-1);
+        return;
+    }
+    // The pointer and the handle are copied: the writing thread reads no member.
+    const Kestnam_WriteVideo_t write = m_loader->Kestnam_WriteVideo;
+    const KestnamVideo writer = m_videoWriter;
+    m_videoRecorder = std::make_unique<VideoRecorder>(
+        size_t(FrameFormat::FrameBytes(width, height)),
+        [write, writer](const unsigned char* frame) { return sdkCall(write, -1, writer, frame) == 0; },
+        [this] { QMetaObject::invokeMethod(this, &MainWindow::OnVideoWriteFailed, Qt::QueuedConnection); });
+    if (!m_videoRecorder->isReady()) {
+        m_videoRecorder.reset();
+        sdkCall(m_loader->Kestnam_CloseVideo, -1, m_videoWriter);
+        m_videoWriter = nullptr;
         emit startedRecordVideo(-1);
         return;
     }
@@ -91,6 +112,17 @@ void MainWindow::OpenVideoWriter(const QString& filename)
     connect(this, &MainWindow::writeFrameToVideo, this, &MainWindow::OnReceiveFrame,
             Qt::UniqueConnection);
     StartedRecording();
+}
+
+int MainWindow::RecordFrameRate(int width, int height) const
+{
+    const qint64 elapsed = m_elapsedTimer.isValid() ? m_elapsedTimer.elapsed() : 0;
+    if (elapsed >= kRateMeasureMs && m_frameCounter >= kRateMeasureFrames) {
+        const double rate = double(m_frameCounter) * 1000.0 / double(elapsed);
+        return std::clamp(int(std::lround(rate)), 1, kMaxFrameRate);
+    }
+    // Nothing measured yet: the rates such cameras usually deliver.
+    return width > kLargeFrameSide || height > kLargeFrameSide ? kLargeFrameRate : kFrameRate;
 }
 
 void MainWindow::StartedRecording()
@@ -102,11 +134,20 @@ void MainWindow::StartedRecording()
 
 void MainWindow::OnReceiveFrame(unsigned char* frame)
 {
-    if (!m_videoWriter || sdkCall(m_loader->Kestnam_WriteVideo, -1, m_videoWriter, frame) == 0)
+    // A frame the writer has no room for is dropped: the window goes on.
+    if (m_videoRecorder)
+        m_videoRecorder->offer(frame);
+}
+
+void MainWindow::OnVideoWriteFailed()
+{
+    // The report of a recording that has already been stopped.
+    if (!m_videoRecorder || !m_videoRecorder->hasFailed())
         return;
     // A full disk does not mend itself: the frames written so far are kept
     // as a finished file rather than lost with the rest.
     m_recording = false;
+    m_videoRecorder.reset();
     const int closed = sdkCall(m_loader->Kestnam_CloseVideo, -1, m_videoWriter);
     m_videoWriter = nullptr;
     emit stopedRecordVideo(closed == 0 ? kWriteFailed : -1);
@@ -118,19 +159,32 @@ void MainWindow::OnStopRecordVideo()
     m_recording = false;
     if (m_zizozud || m_videoWriter) {
         int result = 0;
+        // The frames still held go into the file before it is closed.
+        const bool written = !m_videoRecorder || m_videoRecorder->finish();
+        m_videoRecorder.reset();
         if (m_videoWriter) {
             result = sdkCall(m_loader->Kestnam_CloseVideo, -1, m_videoWriter);
             m_videoWriter = nullptr;
         }
         // A file that could not be finished is reported, not passed off as recorded.
-        emit stopedRecordVideo(result == 0 ? 0 : -1);
+        emit stopedRecordVideo(result != 0 ? -1 : written ? 0 : kWriteFailed);
     } else if (m_kestnam) {
-        const int result = sdkCall(m_loader->Kestnam_Record, -1, m_kestnam, nullptr);
-        emit stopedRecordVideo(result < 0 ? -1 : 0);
+        emit stopedRecordVideo(StopKestnamRecording());
     } else if (m_uvcCamera) {
         m_uvcCamera->stopCap();
         emit stopedRecordVideo(0);
     }
+}
+
+int MainWindow::StopKestnamRecording()
+{
+    const int result = sdkCall(m_loader->Kestnam_Record, -1, m_kestnam, nullptr);
+    if (result >= 0)
+        return 0;
+    // A failed stop may have left the camera recording; a second one that
+    // succeeds ends it, but the first failure still says the file may be cut.
+    m_recording = sdkCall(m_loader->Kestnam_Record, -1, m_kestnam, nullptr) < 0;
+    return -1;
 }
 
 void MainWindow::OnStartedRecordVideo(int flag)
@@ -147,10 +201,11 @@ void MainWindow::OnStartedRecordVideo(int flag)
 
 void MainWindow::OnStopedRecordVideo(int flag)
 {
-    m_activeCapturePanel->SetRecordState(true);
+    // A camera that could not be stopped still records, and the panel says so.
+    m_activeCapturePanel->SetRecordState(!m_recording);
     if (m_zizozud)
         m_framePanel->EnableFrameSpeed(true);
-    m_activeCapturePanel->EnableUI(2, true);
+    m_activeCapturePanel->EnableUI(2, !m_recording);
     if (flag == 0) {
         statusBar()->showMessage(m_lastRecordPath);
     } else if (flag == -1 || flag == kWriteFailed) {

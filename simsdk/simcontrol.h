@@ -72,7 +72,8 @@ int SimZ_FailNext(const char* entry, int count);
 // camera's callback on the calling thread, inside the start call and before any frame (Kestnam: param 0).
 // libvevovadu also has "recordWriteFails" (0/1, an open camera only): while on, the camera's own
 // recording cannot write a frame; the first such frame ends its file, which keeps the frames before,
-// and the stop (Kestnam_Record with null) then fails.
+// and the stop (Kestnam_Record with null) then fails; and "recordStopFails" (a count, an open
+// camera only): that many stops of a recording fail while the camera goes on recording.
 int SimZ_SetFault(int camera, const char* fault, int value);
 // Lens cap on (1) or off (0): near-black frames with the hot pixels.
 int SimZ_SetLensCap(int camera, int on);

@@ -21,6 +21,8 @@ constexpr long long kAnyPixels = static_cast<long long>(kMaxSide) * kMaxSide;
 constexpr int kQueuedFrames = 3;
 constexpr auto kStallLimit = std::chrono::seconds(20);
 constexpr auto kFinishLimit = std::chrono::seconds(30);
+// The most of a cut file that is lost.
+constexpr guint kFragmentMs = 1000;
 
 struct GstObjectUnref
 {
@@ -72,6 +74,7 @@ void configureOpenH264(GstElement* encoder, const Settings& s)
 }
 
 void configureNothing(GstElement*, const Settings&) {}
+void keepMuxerDefaults(GstElement*) {}
 
 struct Encoder
 {
@@ -99,18 +102,24 @@ const Encoder kJpegEncoders[] = {
     {"jpegenc", nullptr, "image/jpeg", "I420", "I420", kAnyPixels, configureNothing},
 };
 
+void fragmentMovie(GstElement* muxer)
+{
+    g_object_set(muxer, "fragment-duration", kFragmentMs, nullptr);
+}
+
 struct FileFormat
 {
     const char* extension;
     const char* muxer;
     const Encoder* encoders;
     size_t encoderCount;
+    void (*configureMuxer)(GstElement*);
 };
 
 const FileFormat kFormats[] = {
-    {".mp4", "mp4mux", kH264Encoders, std::size(kH264Encoders)},
-    {".mov", "qtmux", kH264Encoders, std::size(kH264Encoders)},
-    {".avi", "avimux", kJpegEncoders, std::size(kJpegEncoders)},
+    {".mp4", "mp4mux", kH264Encoders, std::size(kH264Encoders), fragmentMovie},
+    {".mov", "qtmux", kH264Encoders, std::size(kH264Encoders), fragmentMovie},
+    {".avi", "avimux", kJpegEncoders, std::size(kJpegEncoders), keepMuxerDefaults},
 };
 
 const FileFormat* formatForPath(const std::string& path)
@@ -202,6 +211,9 @@ struct VideoFileWriter::Pipeline
     size_t frameBytes = 0;
     int fps = 1;
     int frames = 0;
+    Timing timing = Timing::FrameCount;
+    std::chrono::steady_clock::time_point firstArrival;
+    GstClockTime lastStart = 0;
     std::string path;
 
     std::mutex mutex;
@@ -275,6 +287,7 @@ struct VideoFileWriter::Pipeline
     bool startPool(GstCaps* caps);
     bool waitForRoom();
     void giveBackRoom();
+    GstClockTime nextStart(std::chrono::steady_clock::time_point arrived);
 };
 
 bool VideoFileWriter::Pipeline::build(const FileFormat& format, const Encoder& encoder,
@@ -309,6 +322,7 @@ bool VideoFileWriter::Pipeline::build(const FileFormat& format, const Encoder& e
                                             encoder.rawFormat(s), nullptr));
     g_object_set(filter.get(), "caps", encoderCaps.get(), nullptr);
     encoder.configure(encode.get(), s);
+    format.configureMuxer(mux.get());
     g_object_set(sink.get(), "location", path.c_str(), nullptr);
 
     GstBin* container = GST_BIN(bin.get());
@@ -367,6 +381,19 @@ void VideoFileWriter::Pipeline::giveBackRoom()
     --queued;
 }
 
+GstClockTime VideoFileWriter::Pipeline::nextStart(std::chrono::steady_clock::time_point arrived)
+{
+    if (timing == Timing::FrameCount)
+        return gst_util_uint64_scale(static_cast<guint64>(frames), GST_SECOND, static_cast<guint64>(fps));
+    if (frames == 0)
+        firstArrival = arrived;
+    const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(arrived - firstArrival).count();
+    // Two frames never share a time, whatever the clock's grain.
+    const GstClockTime start = static_cast<GstClockTime>(since);
+    lastStart = frames == 0 ? 0 : std::max(start, lastStart + GST_USECOND);
+    return lastStart;
+}
+
 int VideoFileWriter::strideFor(int width)
 {
     return ((24 * width + 31) / 32) * 4;
@@ -378,7 +405,7 @@ size_t VideoFileWriter::frameBytesFor(int width, int height)
 }
 
 std::unique_ptr<VideoFileWriter> VideoFileWriter::open(const std::string& path, int width, int height,
-                                                       int fps, int bitrate, PixelOrder order)
+                                                       int fps, int bitrate, PixelOrder order, Timing timing)
 {
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || fps <= 0 || bitrate <= 0)
         return nullptr;
@@ -395,6 +422,7 @@ std::unique_ptr<VideoFileWriter> VideoFileWriter::open(const std::string& path, 
     auto pipeline = std::make_unique<Pipeline>();
     pipeline->path = path;
     pipeline->fps = fps;
+    pipeline->timing = timing;
     pipeline->stride = strideFor(width);
     pipeline->frameBytes = frameBytesFor(width, height);
     const GstVideoFormat pixels = order == PixelOrder::BGR ? GST_VIDEO_FORMAT_BGR : GST_VIDEO_FORMAT_RGB;
@@ -415,6 +443,7 @@ VideoFileWriter::~VideoFileWriter()
 
 bool VideoFileWriter::write(const unsigned char* frame)
 {
+    const auto arrived = std::chrono::steady_clock::now();
     Pipeline& p = *m_pipeline;
     if (!frame || !p.waitForRoom())
         return false;
@@ -430,10 +459,13 @@ bool VideoFileWriter::write(const unsigned char* frame)
     gst_buffer_add_video_meta_full(buffer, GST_VIDEO_FRAME_FLAG_NONE, GST_VIDEO_INFO_FORMAT(&p.info),
                                    GST_VIDEO_INFO_WIDTH(&p.info), GST_VIDEO_INFO_HEIGHT(&p.info), 1,
                                    offsets, strides);
-    const GstClockTime start = gst_util_uint64_scale(static_cast<guint64>(p.frames), GST_SECOND,
-                                                     static_cast<guint64>(p.fps));
-    const GstClockTime end = gst_util_uint64_scale(static_cast<guint64>(p.frames) + 1, GST_SECOND,
-                                                   static_cast<guint64>(p.fps));
+    const GstClockTime start = p.nextStart(arrived);
+    // Counted frames tile the time exactly. The container lets an arrived
+    // frame last until the next one starts; only the last keeps this nominal time.
+    const GstClockTime end = p.timing == Timing::FrameCount
+                                 ? gst_util_uint64_scale(static_cast<guint64>(p.frames) + 1, GST_SECOND,
+                                                         static_cast<guint64>(p.fps))
+                                 : start + gst_util_uint64_scale(1, GST_SECOND, static_cast<guint64>(p.fps));
     GST_BUFFER_PTS(buffer) = start;
     GST_BUFFER_DTS(buffer) = start;
     GST_BUFFER_DURATION(buffer) = end - start;

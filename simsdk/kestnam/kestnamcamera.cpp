@@ -172,6 +172,11 @@ int KestnamCamera::record(const char* path)
     if (path && !alive())
         return -1;
     std::lock_guard<std::mutex> lock(m_recordMutex);
+    // A stop that fails leaves the camera recording.
+    if (!path && m_recorder && m_recordStopFails > 0) {
+        --m_recordStopFails;
+        return -1;
+    }
     bool finished = !m_recordFailed;
     m_recordFailed = false;
     if (m_recorder)
@@ -186,10 +191,16 @@ int KestnamCamera::record(const char* path)
 
 bool KestnamCamera::setFault(const std::string& fault, int value)
 {
-    if (fault != "recordWriteFails")
-        return false;
-    m_recordWriteFails = value != 0;
-    return true;
+    if (fault == "recordWriteFails") {
+        m_recordWriteFails = value != 0;
+        return true;
+    }
+    if (fault == "recordStopFails") {
+        std::lock_guard<std::mutex> lock(m_recordMutex);
+        m_recordStopFails = std::max(0, value);
+        return true;
+    }
+    return false;
 }
 
 void KestnamCamera::fire(unsigned event, unsigned param) const

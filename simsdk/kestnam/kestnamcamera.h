@@ -33,6 +33,7 @@ public:
     // its file could not be completed or a frame could not be written.
     int record(const char* path);
     // "recordWriteFails": while on, the recording cannot write a frame.
+    // "recordStopFails": the next that many stops fail and the camera records on.
     bool setFault(const std::string& fault, int value) override;
     void setEcho(bool on);
     // Stops streaming and finishes a recording (the library shuts down).
@@ -63,5 +64,6 @@ private:
     std::mutex m_recordMutex;
     std::unique_ptr<VideoFileWriter> m_recorder;
     bool m_recordFailed = false;  // a frame was lost; the stop reports it
+    int m_recordStopFails = 0;
     std::atomic<bool> m_recordWriteFails{false};
 };

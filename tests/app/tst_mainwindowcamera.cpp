@@ -15,10 +15,12 @@
 #include <QRegularExpression>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
 
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -168,6 +170,8 @@ private slots:
     void removalAndErrorCloseAndKeepTheTab_data();
     void removalAndErrorCloseAndKeepTheTab();
     void eventsQueuedBeforeClosingAreDropped();
+    void framesWaitingForABusyWindowAreMerged_data();
+    void framesWaitingForABusyWindowAreMerged();
     void eventFiredInsideTheStartCallWaitsForTheOpening_data();
     void eventFiredInsideTheStartCallWaitsForTheOpening();
     void destroyingTheWindowClosesTheCamera();
@@ -619,6 +623,71 @@ void TestMainWindowCamera::eventsQueuedBeforeClosingAreDropped()
     QVERIFY(h.closeTab(0));
     QCoreApplication::processEvents();
     QCOMPARE(h.sdk().calls("Zizozud_PullImage").size(), pulls);
+}
+
+void TestMainWindowCamera::framesWaitingForABusyWindowAreMerged_data()
+{
+    QTest::addColumn<int>("lib");
+    QTest::addColumn<QString>("camera");
+    QTest::addColumn<uint>("frameEvent");
+    QTest::addColumn<uint>("lossEvent");
+    QTest::addColumn<QString>("textId");
+    QTest::newRow("Zizozud") << int(Z) << "Zed" << uint(ZIZOZUD_EVENT_IMAGE) << uint(ZIZOZUD_EVENT_DISCONNECTED)
+                             << "ids_dscap_internal_surpriseremoval";
+    QTest::newRow("Kestnam") << int(K) << "Kes" << uint(KESTNAM_EVENT_IMAGE) << uint(KESTNAM_EVENT_ERROR)
+                             << "ids_dscap_internal_previewfail";
+}
+
+void TestMainWindowCamera::framesWaitingForABusyWindowAreMerged()
+{
+    QFETCH(int, lib);
+    QFETCH(QString, camera);
+    QFETCH(uint, frameEvent);
+    QFETCH(uint, lossEvent);
+    QFETCH(QString, textId);
+    const auto library = SimSdkControl::Library(lib);
+    MainWindowHarness h;
+    QVERIFY(h.configure(R"({"frameRate": 50, "zizozud": [{"name": "Zed", "model": "Z-HD"}],
+                            "kestnam": [{"name": "Kes", "width": 320, "height": 240}]})"));
+    QVERIFY(h.sdk().setStepMode(false));
+    h.createWindow();
+    FrameTap tap(h.window());
+    QTRY_VERIFY(h.cameraLineTexts().contains(camera));
+    QVERIFY(h.clickCamera(camera));
+    QTRY_VERIFY(tap.count > 0);
+
+    // The events as the camera's threads post them, in their order.
+    std::mutex mutex;
+    QVector<uint> posted;
+    const auto record = [&](uint flag) {
+        std::lock_guard<std::mutex> lock(mutex);
+        posted << flag;
+    };
+    QObject::connect(h.window(), QOverload<uint>::of(&MainWindow::eventOccurred), h.window(), record,
+                     Qt::DirectConnection);
+    QObject::connect(h.window(), QOverload<uint, uint>::of(&MainWindow::eventOccurred), h.window(),
+                     [&](uint flag, uint) { record(flag); }, Qt::DirectConnection);
+    const qint64 before = h.sdk().framesDelivered(library, 0);
+    const int shownBefore = tap.count;
+    // The window is busy while the camera delivers frames and then goes away.
+    QThread::msleep(600);
+    QVERIFY(h.sdk().plug(library, 0, false));
+    QThread::msleep(200);
+    QVERIFY(h.sdk().framesDelivered(library, 0) - before >= 5);
+    QTRY_VERIFY(!h.sdk().isOpen(library, 0));
+
+    QVector<uint> seen;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        seen = posted;
+    }
+    // The loss is neither merged nor lost; before it, at most the one frame
+    // event that found none waiting.
+    QCOMPARE(seen.count(lossEvent), 1);
+    const QVector<uint> whileBusy = seen.mid(0, seen.indexOf(lossEvent));
+    QVERIFY2(whileBusy.count(frameEvent) <= 1, qPrintable(QString::number(whileBusy.count(frameEvent))));
+    QVERIFY(tap.count - shownBefore <= 2);
+    QCOMPARE(h.script().criticalTexts(), QStringList({text(qPrintable(textId))}));
 }
 
 void TestMainWindowCamera::eventFiredInsideTheStartCallWaitsForTheOpening_data()

@@ -422,6 +422,74 @@ private slots:
         QCOMPARE(h.statusMessage(), QString());
     }
 
+    // The camera's stop fails once or twice: a second try ends the
+    // recording, and a camera that still records keeps the stop look.
+    void kestnamStopThatFailsIsTriedOnce_data()
+    {
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<bool>("stillRecording");
+        QTest::newRow("second try stops") << 1 << false;
+        QTest::newRow("camera records on") << 2 << true;
+    }
+
+    void kestnamStopThatFailsIsTriedOnce()
+    {
+        QFETCH(int, failures);
+        QFETCH(bool, stillRecording);
+        MainWindowHarness h;
+        QVERIFY(open(h, "Kes"));
+        h.recordButton()->click();
+        QVERIFY(step(h, "Kes", 3));
+        QVERIFY(h.sdk().setFault(K, 0, "recordStopFails", failures));
+        h.recordButton()->click();
+
+        const QString path = m_movies.filePath("20260102030405.mp4");
+        QCOMPARE(h.script().criticalTexts(), QStringList(text("ids_error_record_failed") + '\n' + path));
+        QCOMPARE(isRecordLook(h), !stillRecording);
+        QCOMPARE(h.sdk().calls("Kestnam_Record").size(), 3);
+        QVERIFY(step(h, "Kes", 2));
+        if (stillRecording) {
+            h.recordButton()->click();
+            QVERIFY(isRecordLook(h));
+            QCOMPARE(h.statusMessage(), path);
+        }
+        QCOMPARE(sequencesIn(path), range(2, stillRecording ? 5 : 3));
+    }
+
+    // A free-running camera of 10 frames per second, recorded for about three seconds.
+    void recordingLastsAsLongAsItWasRecorded()
+    {
+        MainWindowHarness h;
+        applicationStore().setValue("RecordPath", m_movies.path());
+        QVERIFY(h.configure(R"({"frameRate": 10, "zizozud": [{"name": "Zed", "model": "Z-HD"}], "kestnam": []})"));
+        QVERIFY(h.sdk().setStepMode(false));
+        h.createWindow();
+        QTRY_VERIFY(h.cameraLineTexts().contains("Zed"));
+        QVERIFY(h.clickCamera("Zed"));
+        // Long enough for the window to know the camera's rate.
+        QTest::qWait(1500);
+        h.sdk().clearCallLog();
+        QElapsedTimer recording;
+        h.recordButton()->click();
+        recording.start();
+        QTest::qWait(3000);
+        h.recordButton()->click();
+        const double recordedSeconds = double(recording.elapsed()) / 1000.0;
+
+        const QString path = m_movies.filePath("20260102030405.mp4");
+        QCOMPARE(h.statusMessage(), path);
+        const QStringList opened = h.sdk().calls("Kestnam_OpenVideo");
+        QCOMPARE(opened.size(), 1);
+        const int rate = opened.first().section(", ", 2, 2).toInt();
+        QVERIFY2(rate >= 6 && rate <= 11, qPrintable(opened.first()));
+        const VideoProbeResult probe = probeVideo(path, false);
+        QVERIFY2(probe.ok && probe.frames >= 15, qPrintable(probe.error));
+        const double fileSeconds =
+            double(probe.timestampsNs.last() - probe.timestampsNs.first()) / 1e9 + 1.0 / rate;
+        QVERIFY2(qAbs(fileSeconds - recordedSeconds) <= 0.1 * recordedSeconds,
+                 qPrintable(QStringLiteral("%1 s of video for %2 s recorded").arg(fileSeconds).arg(recordedSeconds)));
+    }
+
     void writeFaultKeepsTheFramesBefore_data()
     {
         QTest::addColumn<QString>("camera");
@@ -452,7 +520,8 @@ private slots:
         }
 
         const QString path = m_movies.filePath("20260102030405.mp4");
-        QCOMPARE(h.script().criticalTexts(), QStringList(message + '\n' + path));
+        // The frames are written on a thread of their own, which reports the failure.
+        QTRY_COMPARE(h.script().criticalTexts(), QStringList(message + '\n' + path));
         QCOMPARE(h.script().boxes.first().title, text("ids_error"));
         QVERIFY(isRecordLook(h));
         QVERIFY(previewBox(h)->isEnabled());
