@@ -40,7 +40,7 @@ void RySliderRow::SetSliderValue(QSlider* target, int value, int min, int max)
 {
     if (min != 0 || max != 0) {
         // Widened first, the range clamps nothing on the way: the slider
-        // reports only the position it ends at, never one a camera cannot take.
+        // reports only the position it ends at, never one outside the range.
         const int end = std::clamp(value, min, std::max(min, max));
         target->setRange(std::min(min, target->minimum()), std::max(max, target->maximum()));
         target->setValue(end);

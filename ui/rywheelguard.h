@@ -1,6 +1,6 @@
 // Keeps the mouse wheel off the value controls of a panel until the user has
-// chosen one: a slider, list box or spin box takes the wheel only while it has
-// the focus; otherwise the wheel scrolls the column the panels stand in.
+// chosen one: a slider, drop-down list or spin box takes the wheel only while
+// it has the focus; otherwise the wheel scrolls the column the panels stand in.
 #pragma once
 
 #include <QObject>
