@@ -429,7 +429,12 @@ private:
     void EndDfcCapture();
 
     // Parameter slots and camera echoes
+    // Nothing while a camera report is shown on the panels.
     void PutKestnamPara(unsigned id, int value);
+    // A Kestnam camera's exposure time on the exposure slider and label.
+    void ShowKestnamExpTime(unsigned time);
+    // The open Zizozud camera's levels on the histogram panel.
+    void ShowCameraLevels();
     // A colour slider's value to whichever camera is open, then to its label.
     void PutColourValue(Zizozud_put_Int_t zizozudPut, unsigned kestnamId, void (RYSCMOS::*uvcSet)(long),
                         void (RyColorPanel::*setLabel)(int), int value);
@@ -465,6 +470,9 @@ private:
     bool m_recording = false;
     bool m_grab = false;
     bool m_sliderPressed = false;
+    // While a Kestnam camera's own values are shown on the panels, the slots
+    // that the panels set off write the labels but send nothing back.
+    bool m_showingReport = false;
     bool m_quickSave = false;
     int m_zizozudIndex = 0;
     int m_uvcIndex = 0;

@@ -15,6 +15,7 @@
 #include "videoview.h"
 
 #include <QMetaObject>
+#include <QScopedValueRollback>
 
 #include <iterator>
 
@@ -51,7 +52,29 @@ struct ColourDefault {
 
 void MainWindow::PutKestnamPara(unsigned id, int value)
 {
+    // What the camera reported goes no further than the panels.
+    if (m_showingReport)
+        return;
     sdkCall(m_loader->Kestnam_put_Para, -1, m_kestnam, id, value);
+}
+
+void MainWindow::ShowKestnamExpTime(unsigned time)
+{
+    // A time the slider already stands for keeps the slider where the user
+    // put it: the way back to a position can land on another of equal time.
+    if (SliderExp2Real(m_activeExpPanel->GetExpSliderPos()) != time)
+        m_activeExpPanel->SetExpTimeValue(Real2SliderExp(time), 0, 0);
+    // The camera's own time, which a camera that keeps its time in steps
+    // may have rounded from the slider's.
+    m_activeExpPanel->SetExpTimeLabel(time);
+}
+
+void MainWindow::ShowCameraLevels()
+{
+    unsigned short low[4] = {kLevelLowDefault, kLevelLowDefault, kLevelLowDefault, kLevelLowDefault};
+    unsigned short high[4] = {kLevelHighDefault, kLevelHighDefault, kLevelHighDefault, kLevelHighDefault};
+    sdkCall(m_loader->Zizozud_get_LevelRange, -1, m_zizozud, low, high);
+    m_histPanel->SetLevel(low, high);
 }
 
 void MainWindow::PutColourValue(Zizozud_put_Int_t zizozudPut, unsigned kestnamId, void (RYSCMOS::*uvcSet)(long),
@@ -106,10 +129,7 @@ void MainWindow::OnClickedHistogramAuto(bool)
     if (!m_zizozud)
         return;
     sdkCall(m_loader->Zizozud_LevelRangeAuto, -1, m_zizozud);
-    unsigned short low[4] = {kLevelLowDefault, kLevelLowDefault, kLevelLowDefault, kLevelLowDefault};
-    unsigned short high[4] = {kLevelHighDefault, kLevelHighDefault, kLevelHighDefault, kLevelHighDefault};
-    sdkCall(m_loader->Zizozud_get_LevelRange, -1, m_zizozud, low, high);
-    m_histPanel->SetLevel(low, high);
+    ShowCameraLevels();
 }
 
 void MainWindow::OnClickedLightFrequency(bool)
@@ -530,13 +550,12 @@ void MainWindow::OnEventPara(uint param)
         return;
     int value = 0;
     sdkCall(m_loader->Kestnam_get_Para, -1, m_kestnam, param, &value);
+    // Sent back, a value the camera rounded would come back rounded again,
+    // one step further each time.
+    const QScopedValueRollback<bool> report(m_showingReport, true);
     switch (param) {
     case KESTNAM_PARA_EXPOTIME:
-        // The echo of a time the slider already stands for: the way back to
-        // a position can land one step off, which would write a new time and
-        // draw a new echo, and so on.
-        if (SliderExp2Real(m_activeExpPanel->GetExpSliderPos()) != unsigned(value))
-            m_activeExpPanel->SetExpTimeValue(Real2SliderExp(unsigned(value)), 0, 0);
+        ShowKestnamExpTime(unsigned(value));
         break;
     case KESTNAM_PARA_AGAIN:
         m_activeExpPanel->SetGainValue(value, 0, 0);
@@ -570,7 +589,9 @@ void MainWindow::OnEventPara(uint param)
             m_activeExpPanel->SetAutoExp(value != 0);
         break;
     case KESTNAM_PARA_AWB:
-        m_activeWBPanel->EnableAWB(value != 0);
+        // The box shows the camera's state and stays usable, so that
+        // automatic white balance can be switched on again.
+        m_activeWBPanel->SetAutoWB(value != 0);
         m_activeWBPanel->EnableTemp(value == 0);
         break;
     case KESTNAM_PARA_BINSKIP:

@@ -15,6 +15,7 @@
 #include "rywbpanel.h"
 
 #include <QDockWidget>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cmath>
@@ -132,7 +133,12 @@ void MainWindow::ReSetParamRange(int kind)
         m_expRange[1] = quint32(group(KESTNAM_PARA_EXPOTIME).max);
         m_expSliderRange[0] = 0;
         m_expSliderRange[1] = kExpSliderMax;
-        m_activeExpPanel->SetExpTimeValue(m_activeExpPanel->GetExpSliderPos(), 0, kExpSliderMax);
+        {
+            // The position a camera before left means no time of this one,
+            // whose own time the slider takes next.
+            const QScopedValueRollback<bool> unsent(m_showingReport, true);
+            m_activeExpPanel->SetExpTimeValue(m_activeExpPanel->GetExpSliderPos(), 0, kExpSliderMax);
+        }
         fit(m_activeExpPanel, &RyExpPanel::SetGainValue, &RyExpPanel::GetGainSliderPos, KESTNAM_PARA_AGAIN);
 
         RyWBPanel* wb = m_activeWBPanel;
@@ -205,6 +211,9 @@ void MainWindow::InitZizozudControlState()
     sdkCall(sdk.Zizozud_get_ExpoTime, -1, h, &expTime);
     m_lastExpTime = expTime;
     m_activeExpPanel->SetExpTimeValue(Real2SliderExp(expTime), 0, kExpSliderMax);
+    // The slot writes the label only when the slider moves; either way the
+    // camera now runs at the last exposure time.
+    m_activeExpPanel->SetExpTimeLabel(m_lastExpTime);
 
     unsigned short gainMin = 0, gainMax = 0, gain = 0;
     sdkCall(sdk.Zizozud_get_ExpoAGainRange, -1, h, &gainMin, &gainMax, &gain);
@@ -256,6 +265,7 @@ void MainWindow::InitZizozudControlState()
     int depth = 0;
     sdkCall(sdk.Zizozud_get_Option, -1, h, unsigned(ZIZOZUD_OPTION_BITDEPTH), &depth);
     m_bitdepthPanel->SetBitdepthMode(maxBits, depth, true);
+    ShowCameraLevels();
 
     // A rectangle restored from the settings wins over the camera's own,
     // unless it holds no pixel. Both are in the camera's coordinates; the
@@ -300,7 +310,12 @@ void MainWindow::InitKestnamControlState()
     m_expRange[1] = quint32(CapsGroup(caps, KESTNAM_PARA_EXPOTIME).max);
     m_expSliderRange[0] = 0;
     m_expSliderRange[1] = kExpSliderMax;
-    exp->SetExpTimeValue(Real2SliderExp(unsigned(para(KESTNAM_PARA_EXPOTIME))), 0, kExpSliderMax);
+    {
+        // The way to a slider position and back is not exact: written back,
+        // the time read would change the camera's exposure at every opening.
+        const QScopedValueRollback<bool> shown(m_showingReport, true);
+        ShowKestnamExpTime(unsigned(para(KESTNAM_PARA_EXPOTIME)));
+    }
     exp->EnableExpTime(available(KESTNAM_PARA_EXPOTIME));
 
     exp->SetGainValue(para(KESTNAM_PARA_AGAIN), CapsGroup(caps, KESTNAM_PARA_AGAIN).min,
@@ -353,4 +368,6 @@ void MainWindow::InitKestnamControlState()
     m_panelDock->setEnabled(true);
     m_framePanel->EnableFrameSpeed(false);
     m_histPanel->EnableHist(false);
+    // Kestnam frames never reach the dark-field engine: a capture would never end.
+    m_dfcPanel->EnableDfc(false);
 }

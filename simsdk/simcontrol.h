@@ -18,6 +18,8 @@
 //     "kestnam": [ { the same keys but "model", plus "kind": "I" (a character or a number),
 //                    "width": 1280, "height": 960, "sensorWidth": 2560, "sensorHeight": 1920,
 //                    "fourcc": "H264" | "MJPG" | 0x34363248 | "fail", "echo": false,
+//                    "exposureStep": 0 (microseconds; the camera keeps its exposure time in
+//                    whole steps, rounded down, never below the minimum; 0: any time),
 //                    "caps": {"<id>": [unavailable, min, max, default], ...} } ],
 //     "uvc": [ { "name": "USB Camera", "vendor": "0x0c45", "product": "0x6366",
 //                "bus": 1, "ports": [2] (the port chain below the root hub, or one port;

@@ -2,6 +2,7 @@
 
 #include "maploader.h"
 #include "rynavbar.h"
+#include "rywheelguard.h"
 
 #include <QGroupBox>
 #include <QIcon>
@@ -53,6 +54,7 @@ void RyPanel::InitPanel()
 
     if (navBar)
         connect(navBar->collapseButton, &QPushButton::clicked, this, &RyPanel::HideGroupBox);
+    RyWheelGuard::Guard(this);
 }
 
 void RyPanel::HideGroupBox()

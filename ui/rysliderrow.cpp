@@ -3,6 +3,8 @@
 #include <QGridLayout>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace {
 constexpr int kValueColumn = 7;
 constexpr int kSliderColumns = 8;
@@ -36,8 +38,14 @@ void RySliderRow::SetValue(int value, int min, int max)
 
 void RySliderRow::SetSliderValue(QSlider* target, int value, int min, int max)
 {
-    if (min != 0 || max != 0)
+    if (min != 0 || max != 0) {
+        // Widened first, the range clamps nothing on the way: the slider
+        // reports only the position it ends at, never one outside the range.
+        const int end = std::clamp(value, min, std::max(min, max));
+        target->setRange(std::min(min, target->minimum()), std::max(max, target->maximum()));
+        target->setValue(end);
         target->setRange(min, max);
+    }
     target->setValue(value);
 }
 

@@ -23,7 +23,7 @@ public:
     ~RySliderRow() override;
 
     // Set<X>Value: the range changes only when min and max are not both 0;
-    // the position is set in every case.
+    // the position is set in every case. Only the final position is emitted.
     void SetValue(int value, int min, int max);
     static void SetSliderValue(QSlider* slider, int value, int min, int max);
 

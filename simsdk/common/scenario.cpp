@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QtGlobal>
 
+#include <algorithm>
+
 namespace {
 
 uint32_t fourccFromText(const QString& text)
@@ -60,6 +62,7 @@ void readKestnam(const QJsonObject& o, SimKestnamConfig* k)
     else if (fourcc.isDouble())
         k->fourcc = uint32_t(fourcc.toDouble());
     k->echo = o.value("echo").toBool(false);
+    k->exposureStep = std::max(0, o.value("exposureStep").toInt(0));
     const QJsonObject caps = o.value("caps").toObject();
     for (auto it = caps.begin(); it != caps.end(); ++it) {
         std::vector<int> group;

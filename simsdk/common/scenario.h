@@ -54,6 +54,9 @@ struct SimKestnamConfig : SimCameraConfig {
     uint32_t fourcc = 0x34363248u;
     bool fourccFails = false;
     bool echo = false;
+    // The camera keeps its exposure in whole steps of this many microseconds
+    // (0: any time in range).
+    int exposureStep = 0;
     std::map<int, std::vector<int>> caps;  // id -> unavailable, min, max, default
 };
 

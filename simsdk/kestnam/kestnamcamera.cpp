@@ -23,7 +23,7 @@ KestnamCamera::KestnamCamera(int device, int serial, const SimKestnamConfig& con
       m_config(config), m_caps(KestnamProfile::build(config)), m_fps(fps), m_echo(config.echo)
 {
     for (unsigned id : AllIds) {
-        const int def = id < KESTNAM_CAPS_GROUPS ? m_caps.para[id].def : 0;
+        const int def = stepped(id, id < KESTNAM_CAPS_GROUPS ? m_caps.para[id].def : 0);
         m_values[id] = def;
         apply(id, def);
     }
@@ -61,6 +61,16 @@ bool KestnamCamera::range(unsigned id, int* min, int* max) const
     *min = m_caps.para[id].min;
     *max = m_caps.para[id].max;
     return true;
+}
+
+int KestnamCamera::stepped(unsigned id, int value) const
+{
+    const int step = m_config.exposureStep;
+    if (id != KESTNAM_PARA_EXPOTIME || step <= 0)
+        return value;
+    // The longest whole number of steps within the time asked for, as a
+    // sensor that exposes line by line does; never below the minimum.
+    return std::max(m_caps.para[KESTNAM_PARA_EXPOTIME].min, value / step * step);
 }
 
 void KestnamCamera::apply(unsigned id, int v)
@@ -132,6 +142,7 @@ int KestnamCamera::put(unsigned id, int value)
     int lo, hi;
     if (!alive() || !range(id, &lo, &hi) || value < lo || value > hi)
         return -1;
+    value = stepped(id, value);
     bool echo;
     {
         std::lock_guard<std::mutex> lock(m_mutex);

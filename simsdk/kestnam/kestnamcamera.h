@@ -44,6 +44,8 @@ protected:
 
 private:
     bool range(unsigned id, int* min, int* max) const;
+    // The value the camera keeps for one asked for: the exposure in its steps.
+    int stepped(unsigned id, int value) const;
     void apply(unsigned id, int value);
     void onFrame(const SimStream::FrameInfo& info);
     void autoWhiteBalance();

@@ -97,6 +97,7 @@ private slots:
     void aCameraOfAnotherSizeDropsTheDarkField();
     void captureEndsWithItsCamera_data();
     void captureEndsWithItsCamera();
+    void kestnamCameraOffersNoCapture();
 };
 
 void TestMainWindowDfc::captureShowsProgressThenCorrects()
@@ -216,8 +217,6 @@ void TestMainWindowDfc::captureEndsWithItsCamera_data()
     QTest::newRow("Zizozud removed before its first frame") << "Tiny" << false << 0 << "removal" << false;
     QTest::newRow("Zizozud removed, then a camera of another size")
         << "Tiny" << true << 3 << "other size" << false;
-    QTest::newRow("Kestnam stopped") << "Kes" << false << 2 << "stop" << false;
-    QTest::newRow("Kestnam tab closed") << "Kes" << false << 2 << "close tab" << false;
 }
 
 void TestMainWindowDfc::captureEndsWithItsCamera()
@@ -278,6 +277,24 @@ void TestMainWindowDfc::captureEndsWithItsCamera()
     QCOMPARE(look(), ended);
     QVERIFY(h.stepFrames(lib, index, 3));
     QCOMPARE(look(), ended);
+}
+
+void TestMainWindowDfc::kestnamCameraOffersNoCapture()
+{
+    // Its frames never reach the engine: a capture there could never end.
+    MainWindowHarness h;
+    QVERIFY(h.configure(kScenario));
+    h.createWindow();
+    DfcControls dfc(h.window());
+    const QString initial = dfc.button->text();
+    for (const char* camera : {"Tiny", "Kes", "Tiny"}) {
+        QVERIFY(openCamera(h, camera));
+        const bool kestnam = QLatin1String(camera) == QLatin1String("Kes");
+        QCOMPARE(dfc.button->isEnabled(), !kestnam);
+        QCOMPARE(dfc.frames->isEnabled(), !kestnam);
+        QVERIFY(h.closeTab(0));
+    }
+    QCOMPARE(dfc.button->text(), initial);
 }
 
 QTEST_MAIN(TestMainWindowDfc)

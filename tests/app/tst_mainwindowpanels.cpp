@@ -27,6 +27,9 @@
 #include <QLabel>
 #include <QMetaMethod>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QWheelEvent>
 #include <QSlider>
 #include <QtTest>
 
@@ -185,6 +188,9 @@ private slots:
     void positionsSurviveTheWayToATimeAndBack();
     void exposureSliderShowsTheCameraTime_data();
     void exposureSliderShowsTheCameraTime();
+    void exposureLabelIsTheNextCameraTime();
+    void openingWritesOnlyWhereTheSlidersEnd_data();
+    void openingWritesOnlyWhereTheSlidersEnd();
     void capsGroupsStayInsideTheRecord();
     void failingGettersLeaveTheirPresets_data();
     void failingGettersLeaveTheirPresets();
@@ -194,6 +200,8 @@ private slots:
     void collapsingOtherPanelsTouchesNoHistogram();
     void hideStatusOfTheShownVariantsIsConnected_data();
     void hideStatusOfTheShownVariantsIsConnected();
+    void wheelScrollsTheColumnUntilAControlIsChosen_data();
+    void wheelScrollsTheColumnUntilAControlIsChosen();
 };
 
 void TestMainWindowPanels::dockHoldsEveryPanelInOrder()
@@ -258,7 +266,8 @@ void TestMainWindowPanels::panelsAfterOpening_data()
         {"exp:variant", {"RyNExpPanel", "RyNExpPanel", "RyLLExpPanel", "RyNExpPanel"}},
         {"exp:autoexposure", {"unchecked on", "unchecked on", "unchecked off", "unchecked on"}},
         {"exp:target", {"16..220 @120 off 120", "16..235 @120 off 120", nullptr, "16..235 @120 off 120"}},
-        {"exp:exposuretime", {"0..1000 @500 on 250.10ms", "0..1000 @99 on 9.90ms", "0..1000 @99 on 9.90ms", "0..1000 @99 on 9.90ms"}},
+        // The label shows the camera's own time, which the nearest position below cannot.
+        {"exp:exposuretime", {"0..1000 @500 on 250.10ms", "0..1000 @99 on 10.00ms", "0..1000 @99 on 10.00ms", "0..1000 @99 on 10.00ms"}},
         {"exp:gain", {"100..500 @100 on 1.0", "50..800 @100 on 1.0", "100..1600 @100 on 100.0", "100..1600 @100 on 1.0"}},
         {"exp:ll", {nullptr, nullptr, "checked off", nullptr}},
         {"exp:ids_defaults", {"unchecked on", "unchecked on", "unchecked on", "unchecked on"}},
@@ -288,7 +297,8 @@ void TestMainWindowPanels::panelsAfterOpening_data()
         {"sample:mode", {"0 on", "0 off", "0 on", "0 on"}},
         {"bitdepth:mode", {"0 on", "-1 on", "-1 on", "-1 on"}},
         {"hist:body", {"on", "off", "off", "off"}},
-        {"dfc:ids_kestview_preferences_capture", {"unchecked on", "unchecked on", "unchecked on", "unchecked on"}},
+        // Kestnam frames never reach the dark-field engine.
+        {"dfc:ids_kestview_preferences_capture", {"unchecked on", "unchecked off", "unchecked off", "unchecked off"}},
         {"capture:variant", {"RyCapturePanel", "RyCapturePanel", "RyCapturePanel", "RyCapturePanel"}},
         {"capture:0", {"[2048 x 1536|1920 x 1080|1366 x 768|640 x 480] on", "[96 x 72] off", "[96 x 72] off", "[96 x 72] off"}},
         {"capture:1", {"[2048 x 1536|1920 x 1080|1366 x 768|640 x 480] on", "[96 x 72] off", "[96 x 72] off", "[96 x 72] off"}},
@@ -403,14 +413,19 @@ void TestMainWindowPanels::exposureSliderShowsTheCameraTime_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("exposure");
     QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("label");
 
     const char* const half = R"("exposure": {"min": 100, "max": 1000100, "def": 250100})";
-    QTest::newRow("Zizozud half way") << "Z" << half << 500;
-    QTest::newRow("Kestnam half way") << "KX" << half << 500;
+    const char* const least = R"("exposure": {"min": 100, "max": 1000100, "def": 100})";
+    QTest::newRow("Zizozud half way") << "Z" << half << 500 << "250.10ms";
+    QTest::newRow("Kestnam half way") << "KX" << half << 500 << "250.10ms";
     QTest::newRow("Kestnam at the maximum")
-        << "KI" << R"("exposure": {"min": 100, "max": 1000100, "def": 1000100})" << 1000;
+        << "KI" << R"("exposure": {"min": 100, "max": 1000100, "def": 1000100})" << 1000 << "1000.10ms";
     QTest::newRow("Kestnam with an empty range")
-        << "K!" << R"("exposure": {"min": 500, "max": 500, "def": 500})" << 0;
+        << "K!" << R"("exposure": {"min": 500, "max": 500, "def": 500})" << 0 << "0.50ms";
+    // The slider stays where the panel starts, and still shows the camera's time.
+    QTest::newRow("Zizozud at the minimum") << "Z" << least << 0 << "0.10ms";
+    QTest::newRow("Kestnam at the minimum") << "KI" << least << 0 << "0.10ms";
 }
 
 void TestMainWindowPanels::exposureSliderShowsTheCameraTime()
@@ -418,6 +433,7 @@ void TestMainWindowPanels::exposureSliderShowsTheCameraTime()
     QFETCH(QString, kind);
     QFETCH(QString, exposure);
     QFETCH(int, position);
+    QFETCH(QString, label);
     MainWindowHarness h;
     QVERIFY(OpenKind(h, kind, exposure));
     QSlider* slider = PanelSlider(FamilyPanel(h.window(), "exp"), "exposuretime");
@@ -425,6 +441,58 @@ void TestMainWindowPanels::exposureSliderShowsTheCameraTime()
     QCOMPARE(slider->minimum(), 0);
     QCOMPARE(slider->maximum(), 1000);
     QCOMPARE(slider->value(), position);
+    QCOMPARE(PanelValueLabel(FamilyPanel(h.window(), "exp"), "exposuretime")->text(), label);
+}
+
+void TestMainWindowPanels::exposureLabelIsTheNextCameraTime()
+{
+    // Both times lie at position 500 of their cameras' ranges.
+    MainWindowHarness h;
+    QVERIFY(h.configure(R"({"zizozud": [{"name": "Zed", "model": "Z-HD",
+                                         "exposure": {"min": 100, "max": 1000100, "def": 250100}}],
+                            "kestnam": [{"name": "Kes", "kind": "I",
+                                         "exposure": {"min": 100, "max": 2000100, "def": 500100}}]})"));
+    MainWindow* w = h.createWindow();
+    QTRY_VERIFY(h.cameraLineTexts().contains("Kes"));
+    QVERIFY(h.clickCamera("Zed"));
+    QCOMPARE(Describe(w, "exp:exposuretime"), QStringLiteral("0..1000 @500 on 250.10ms"));
+    QVERIFY(h.closeTab(0));
+    QVERIFY(h.clickCamera("Kes"));
+    QVERIFY(h.sdk().isStreaming(K, 0));
+    QCOMPARE(Describe(w, "exp:exposuretime"), QStringLiteral("0..1000 @500 on 500.10ms"));
+}
+
+void TestMainWindowPanels::openingWritesOnlyWhereTheSlidersEnd_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("extra");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QStringList>("writes");  // of that parameter, while the camera opens
+
+    // The gain sliders start below the camera's range; on the way to the
+    // camera's value none may pass its lower end.
+    QTest::newRow("KI red") << "KI" << QString() << 19 << QStringList{"19, 128"};
+    QTest::newRow("KI green") << "KI" << QString() << 20 << QStringList{"20, 128"};
+    QTest::newRow("KI blue") << "KI" << QString() << 21 << QStringList{"21, 128"};
+    // The time the slider stands for is not the camera's own: it stays unsent.
+    QTest::newRow("KI exposure") << "KI" << QString() << 1 << QStringList{};
+    QTest::newRow("KI exposure in steps") << "KI" << QStringLiteral(R"("exposureStep": 997)") << 1 << QStringList{};
+}
+
+void TestMainWindowPanels::openingWritesOnlyWhereTheSlidersEnd()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, extra);
+    QFETCH(int, id);
+    QFETCH(QStringList, writes);
+    MainWindowHarness h;
+    QVERIFY(OpenKind(h, kind, extra));
+    QStringList seen;
+    for (const QString& args : h.sdk().callArgs("Kestnam_put_Para")) {
+        if (args.section(QStringLiteral(", "), 0, 0).toInt() == id)
+            seen << args;
+    }
+    QCOMPARE(seen, writes);
 }
 
 void TestMainWindowPanels::capsGroupsStayInsideTheRecord()
@@ -459,12 +527,12 @@ void TestMainWindowPanels::failingGettersLeaveTheirPresets_data()
     // An empty range leaves the slider at its start, untouched. The stored
     // settings read the range before the panel does.
     QTest::newRow("exposure range") << "Z" << "Zizozud_get_ExpTimeRange" << 2 << "exp:exposuretime"
-                                    << "0..1000 @0 on 10ms";
+                                    << "0..1000 @0 on 10.00ms";
     QTest::newRow("frame speed") << "Z" << "Zizozud_get_Speed" << 1 << "speed:slider" << "0..3 @0 on";
     // A failing maximum is an error code, not a range: the panel keeps its own.
     // The stored settings read the maximum first, and clamp the level to it.
     QTest::newRow("most frame speed") << "Z" << "Zizozud_get_MaxSpeed" << 2 << "speed:slider" << "0..3 @0 on";
-    QTest::newRow("Kestnam caps") << "KX" << "Kestnam_get_Inst" << 2 << "exp:exposuretime" << "0..1000 @0 on 10ms";
+    QTest::newRow("Kestnam caps") << "KX" << "Kestnam_get_Inst" << 2 << "exp:exposuretime" << "0..1000 @0 on 10.00ms";
     // The first read is the gain's, whose slider starts outside the camera's range.
     QTest::newRow("Kestnam target") << "KX" << "Kestnam_get_Para" << 2 << "exp:target" << "16..235 @16 off 16";
 }
@@ -570,6 +638,70 @@ void TestMainWindowPanels::hideStatusOfTheShownVariantsIsConnected()
     QCOMPARE(ReceiverCount::Of(exp, SIGNAL(expPanelHideStatusChanged(int))), 1);
     QCOMPARE(ReceiverCount::Of(wb, SIGNAL(wbPanelHideStatusChanged(int))), 1);
     QCOMPARE(ReceiverCount::Of(Shown<RyHistPanel>(h.window()), SIGNAL(histPanelHideStatusChanged(int))), 1);
+}
+
+void TestMainWindowPanels::wheelScrollsTheColumnUntilAControlIsChosen_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("control");  // a slider's name id, or the kind of box
+    QTest::newRow("saturation") << "color" << "saturation";
+    QTest::newRow("white balance") << "wb" << "temperature";
+    QTest::newRow("live size") << "capture" << "list";
+    QTest::newRow("dark-field frames") << "dfc" << "spin";
+}
+
+void TestMainWindowPanels::wheelScrollsTheColumnUntilAControlIsChosen()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, control);
+    MainWindowHarness h;
+    QVERIFY(OpenKind(h, "Z"));
+    MainWindow* w = h.window();
+    // Short enough for the column to scroll.
+    w->resize(1000, 400);
+    QWidget* panel = FamilyPanel(w, family);
+    QWidget* target = nullptr;
+    if (control == QLatin1String("list"))
+        target = panel->findChild<QComboBox*>();
+    else if (control == QLatin1String("spin"))
+        target = panel->findChild<QSpinBox*>();
+    else
+        target = PanelSlider(panel, control.toLatin1().constData());
+    QVERIFY(target);
+    const auto value = [target] {
+        if (auto* box = qobject_cast<QComboBox*>(target))
+            return box->currentIndex();
+        if (auto* spin = qobject_cast<QSpinBox*>(target))
+            return spin->value();
+        return static_cast<QSlider*>(target)->value();
+    };
+    QScrollBar* column = w->findChild<QScrollArea*>()->verticalScrollBar();
+    QTRY_VERIFY(column->maximum() > 0);
+    column->setValue(column->maximum() / 2);
+    const auto notch = [target] {
+        QWheelEvent wheel(QPointF(4, 4), target->mapToGlobal(QPoint(4, 4)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &wheel);
+    };
+    const int before = value();
+    const int top = column->value();
+    h.sdk().clearCallLog();
+
+    notch();
+    QCOMPARE(value(), before);
+    QVERIFY(column->value() > top);
+    for (const SimSdkControl::Call& call : h.sdk().callLog(Z))
+        QVERIFY2(!call.entry.contains(QLatin1String("_put_")), qPrintable(call.entry));
+
+    // Chosen, the control takes the wheel and the column stays.
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    target->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(target->hasFocus());
+    const int scrolled = column->value();
+    notch();
+    QVERIFY(value() != before);
+    QCOMPARE(column->value(), scrolled);
 }
 
 QTEST_MAIN(TestMainWindowPanels)

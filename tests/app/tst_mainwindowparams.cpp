@@ -71,6 +71,15 @@ unsigned SliderTime(int position, unsigned min, unsigned max)
     return unsigned(std::floor(min + double(max - min) * (double(position) * position / 1e6)));
 }
 
+// The last slider position whose time does not exceed time.
+int SliderPosition(unsigned time, unsigned min, unsigned max)
+{
+    int position = 0;
+    while (position < 1000 && SliderTime(position + 1, min, max) <= time)
+        ++position;
+    return position;
+}
+
 // Every slider position and check state of the dock, to see what moved.
 QStringList ControlStates(MainWindow* window)
 {
@@ -156,6 +165,7 @@ private slots:
     void kestnamParameterReports();
     void kestnamReportsWaitWhileTheExposureSliderIsHeld();
     void aSliderHeldWhileItsCameraGoesHoldsNoLaterCameraBack();
+    void kestnamAutoWhiteBalanceSwitchesOnAgain();
     void kestnamExposureEchoDoesNotCreep_data();
     void kestnamExposureEchoDoesNotCreep();
 
@@ -549,6 +559,8 @@ void TestMainWindowParams::kestnamParameterReports_data()
                                   << QString();
     QTest::newRow("12 automatic white balance")
         << "K!" << QString() << 12u << "wb" << "awb" << "auto" << 1 << 0 << QString() << QString();
+    QTest::newRow("12 automatic white balance off")
+        << "K!" << QString() << 12u << "wb" << "awb" << "auto" << 0 << 1 << QString() << QString();
     QTest::newRow("13 sampling") << "KI" << QString() << 13u << "sample" << "radio" << "skip" << 0 << 0
                                  << QString("bin") << QString();
     QTest::newRow("14 mains frequency") << "KI" << QString() << 14u << "power" << "radio" << "ac60" << 0 << 0
@@ -588,7 +600,7 @@ void TestMainWindowParams::kestnamParameterReports()
         const QSignalBlocker quiet(panel);
         box->setChecked(otherValue != 0);
         if (type == QLatin1String("awb"))
-            qobject_cast<RyWBPanel*>(panel)->EnableTemp(true);
+            qobject_cast<RyWBPanel*>(panel)->EnableTemp(cameraValue != 0);
     } else if (type == QLatin1String("radio")) {
         PanelButton(panel, name.constData())->click();
         const QSignalBlocker quiet(panel);
@@ -601,17 +613,20 @@ void TestMainWindowParams::kestnamParameterReports()
 
     QCOMPARE(h.sdk().calls(QStringLiteral("Kestnam_get_Para")).value(0).section(QLatin1String(", "), 1, 1),
              QString::number(id));
+    // The report is shown, not sent back.
+    QCOMPARE(Writes(h.sdk()), QStringList());
     if (type == QLatin1String("none")) {
         QCOMPARE(ControlStates(h.window()), before);
-        QCOMPARE(Writes(h.sdk()), QStringList());
     } else if (type == QLatin1String("slider")) {
         QCOMPARE(PanelSlider(panel, name.constData())->value(), cameraValue);
         QCOMPARE(PanelValueLabel(panel, name.constData())->text(), label);
     } else if (type == QLatin1String("box")) {
         QCOMPARE(PanelButton(panel, name.constData())->isChecked(), cameraValue != 0);
     } else if (type == QLatin1String("awb")) {
+        // The box shows the camera's state and stays usable either way.
         QVERIFY(PanelButton(panel, name.constData())->isEnabled());
-        QVERIFY(!PanelSlider(panel, "temperature")->isEnabled());
+        QCOMPARE(PanelButton(panel, name.constData())->isChecked(), cameraValue != 0);
+        QCOMPARE(PanelSlider(panel, "temperature")->isEnabled(), cameraValue == 0);
     } else {
         QVERIFY(PanelButton(panel, name.constData())->isChecked());
         QVERIFY(!PanelButton(panel, otherName.constData())->isChecked());
@@ -667,49 +682,84 @@ void TestMainWindowParams::aSliderHeldWhileItsCameraGoesHoldsNoLaterCameraBack()
     QCOMPARE(gain->value(), 400);
 }
 
+void TestMainWindowParams::kestnamAutoWhiteBalanceSwitchesOnAgain()
+{
+    MainWindowHarness h;
+    QVERIFY(OpenKind(h, QStringLiteral("K!"), QStringLiteral(R"("echo": true)")));
+    QWidget* panel = ShownPanel(h.window(), QStringLiteral("wb"));
+    QAbstractButton* box = PanelButton(panel, "auto");
+    QSlider* temperature = PanelSlider(panel, "temperature");
+
+    for (bool on : {true, false, true}) {
+        h.sdk().clearCallLog();
+        box->click();
+        // The echo comes with the next frame.
+        QVERIFY(h.stepFrames(K, 0, 2));
+        QCOMPARE(h.sdk().callArgs(QStringLiteral("Kestnam_put_Para")),
+                 QStringList{QStringLiteral("12, %1").arg(on ? 1 : 0)});
+        QVERIFY(box->isEnabled());
+        QCOMPARE(box->isChecked(), on);
+        QCOMPARE(temperature->isEnabled(), !on);
+    }
+}
+
 void TestMainWindowParams::kestnamExposureEchoDoesNotCreep_data()
 {
     QTest::addColumn<unsigned>("min");
     QTest::addColumn<unsigned>("max");
+    // The camera keeps its time in steps of this many microseconds (0: any time).
+    QTest::addColumn<int>("step");
     QTest::addColumn<QList<int>>("positions");
 
-    QTest::newRow("a square for every position") << 100u << 1000100u << QList<int>{500, 333, 7};
+    QTest::newRow("a square for every position") << 100u << 1000100u << 0 << QList<int>{500, 333, 7};
     // Many positions share one time: the way back lands on the last of them.
-    QTest::newRow("fewer times than positions") << 100u << 1100u << QList<int>{10, 420, 999};
-    QTest::newRow("an odd range") << 37u << 999983u << QList<int>{1, 641, 998};
+    QTest::newRow("fewer times than positions") << 100u << 1100u << 0 << QList<int>{10, 420, 999};
+    QTest::newRow("an odd range") << 37u << 999983u << 0 << QList<int>{1, 641, 998};
+    QTest::newRow("steps of 1000 us") << 100u << 1000100u << 1000 << QList<int>{500, 501, 333, 7};
+    QTest::newRow("steps of 997 us") << 100u << 1000100u << 997 << QList<int>{500, 501, 640, 20};
 }
 
 void TestMainWindowParams::kestnamExposureEchoDoesNotCreep()
 {
     QFETCH(unsigned, min);
     QFETCH(unsigned, max);
+    QFETCH(int, step);
     QFETCH(QList<int>, positions);
 
     MainWindowHarness h;
-    const QString range = QStringLiteral(R"("echo": true, "caps": {"1": [0, %1, %2, %1]})").arg(min).arg(max);
+    const QString range = QStringLiteral(R"("echo": true, "exposureStep": %3, "caps": {"1": [0, %1, %2, %1]})")
+                              .arg(min)
+                              .arg(max)
+                              .arg(step);
     QVERIFY(OpenKind(h, QStringLiteral("KI"), range));
-    QSlider* time = PanelSlider(ShownPanel(h.window(), QStringLiteral("exp")), "exposuretime");
-    const QPoint handle = SliderHandleCentre(time);
+    QWidget* panel = ShownPanel(h.window(), QStringLiteral("exp"));
+    QSlider* time = PanelSlider(panel, "exposuretime");
 
     for (int position : positions) {
         h.sdk().clearCallLog();
-        QTest::mousePress(time, Qt::LeftButton, Qt::NoModifier, handle);
+        QTest::mousePress(time, Qt::LeftButton, Qt::NoModifier, SliderHandleCentre(time));
         time->setValue(position);
         QTest::mouseRelease(time, Qt::LeftButton, Qt::NoModifier, SliderHandleCentre(time));
+        // One move, one write: the time the slider stands for.
         const QStringList set = h.sdk().calls(QStringLiteral("Kestnam_put_Para"));
-        // Each frame lets the echoes of the last one reach the window.
-        QVERIFY(h.stepFrames(K, 0, 5));
-        QCOMPARE(time->value(), position);
-        QCOMPARE(h.sdk().calls(QStringLiteral("Kestnam_put_Para")), set);
+        QVERIFY2(set.size() == 1, qPrintable(set.join(" / ")));
         QCOMPARE(set.last().section(QLatin1String(", "), 1),
                  QStringLiteral("1, %1").arg(SliderTime(position, min, max)));
+        // Each frame lets the echoes of the last one reach the window.
+        QVERIFY(h.stepFrames(K, 0, 5));
+        QCOMPARE(h.sdk().calls(QStringLiteral("Kestnam_put_Para")), set);
+        // The panel shows the time the camera kept.
+        const unsigned asked = SliderTime(position, min, max);
+        const unsigned kept = step == 0 ? asked : std::max(min, asked / unsigned(step) * unsigned(step));
+        QCOMPARE(time->value(), kept == asked ? position : SliderPosition(kept, min, max));
+        QCOMPARE(PanelValueLabel(panel, "exposuretime")->text(), QString::asprintf("%.2fms", kept / 1000.0));
     }
-    // The camera kept the time the user set last.
+    // A later report of the kept time moves and writes nothing.
+    const QStringList states = ControlStates(h.window());
     h.sdk().clearCallLog();
     Report(h.window(), KESTNAM_EVENT_PARA, uint(KESTNAM_PARA_EXPOTIME));
-    QCOMPARE(time->value(), positions.last());
-    QCOMPARE(PanelValueLabel(ShownPanel(h.window(), QStringLiteral("exp")), "exposuretime")->text(),
-             QString::asprintf("%.2fms", SliderTime(positions.last(), min, max) / 1000.0));
+    QCOMPARE(ControlStates(h.window()), states);
+    QCOMPARE(Writes(h.sdk()), QStringList());
 }
 
 void TestMainWindowParams::pictureFollowsTheChange_data()

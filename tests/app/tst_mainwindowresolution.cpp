@@ -227,6 +227,7 @@ private slots:
     void draggedMarkersReachTheCamera_data();
     void draggedMarkersReachTheCamera();
     void shownPictureFollowsTheLevels();
+    void reopenedCameraShowsItsOwnLevels();
 };
 
 void TestMainWindowResolution::stillListOffersTheSizesOfTheLiveSize_data()
@@ -537,6 +538,30 @@ void TestMainWindowResolution::shownPictureFollowsTheLevels()
     }
     QVERIFY(still > first.width() * first.height() / 2);
     QVERIFY2(follows > still * 95 / 100, qPrintable(QStringLiteral("%1 of %2").arg(follows).arg(still)));
+}
+
+void TestMainWindowResolution::reopenedCameraShowsItsOwnLevels()
+{
+    MainWindowHarness h;
+    QVERIFY(Open(h, "Z-HD"));
+    HistogramMouse mouse(h.window());
+    mouse.drag(0, 60);
+    mouse.drag(255, 200);
+    QVERIFY(h.sdk().calls("Zizozud_put_LevelRange").last().contains(
+        QStringLiteral("%1..%2").arg(mouse.levelAt(60)).arg(mouse.levelAt(200))));
+
+    QVERIFY(h.closeTab(0));
+    h.sdk().clearCallLog();
+    QVERIFY(OpenLine(h, QStringLiteral("Zed"), 0));
+    // A camera opened again runs at its own levels, and the panel shows them.
+    QVERIFY(h.sdk().calls("Zizozud_put_LevelRange").isEmpty());
+    // Choosing the merged channel again sends what the panel holds.
+    auto* channel = Shown<RyHistPanel>(h.window())->findChild<QComboBox*>();
+    channel->setCurrentIndex(0);
+    channel->setCurrentIndex(3);
+    const QStringList puts = h.sdk().calls("Zizozud_put_LevelRange");
+    QVERIFY(!puts.isEmpty());
+    QCOMPARE(puts.last().section(", ", 1), Levels({0, 0, 0, 0}, {255, 255, 255, 255}));
 }
 
 QTEST_MAIN(TestMainWindowResolution)

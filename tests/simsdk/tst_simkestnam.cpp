@@ -114,6 +114,8 @@ private slots:
     void capsFollowTheKindAndTheScenario_data();
     void capsFollowTheKindAndTheScenario();
     void parametersAreCheckedAndEchoed();
+    void exposureKeepsItsSteps_data();
+    void exposureKeepsItsSteps();
     void colourGainsChangeTheFrame();
     void autoModesReportTheirChanges();
     void fourCCIsConfigured();
@@ -293,6 +295,36 @@ void TstSimKestnam::parametersAreCheckedAndEchoed()
             QVERIFY(std::abs(p[0] - p[1]) <= 1 && std::abs(p[1] - p[2]) <= 1);
         }
     QVERIFY(m_events.allOff(std::this_thread::get_id()));
+}
+
+void TstSimKestnam::exposureKeepsItsSteps_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("any time without steps") << 0 << 250100 << 250100;
+    QTest::newRow("steps of 1000 us") << 1000 << 250100 << 250000;
+    QTest::newRow("steps of 997 us") << 997 << 250100 << 249250;
+    QTest::newRow("a whole step") << 997 << 249250 << 249250;
+    QTest::newRow("never below the minimum") << 1000 << 900 << 100;
+}
+
+void TstSimKestnam::exposureKeepsItsSteps()
+{
+    QFETCH(int, step);
+    QFETCH(int, asked);
+    QFETCH(int, kept);
+    QVERIFY(m_sim.configure(QStringLiteral(R"({"step": true, "kestnam": [{"name": "Kest I", "id": "ki",
+                                               "exposureStep": %1}]})").arg(step)));
+    QVERIFY(openStreaming("ki"));
+    auto get = fn<Kestnam_get_Para_t>("Kestnam_get_Para");
+    int value = 0;
+    QCOMPARE(get(m_h, KESTNAM_PARA_EXPOTIME, &value), 0);
+    QVERIFY(step == 0 || value % step == 0);  // the default time is kept in steps too
+
+    QCOMPARE(fn<Kestnam_put_Para_t>("Kestnam_put_Para")(m_h, KESTNAM_PARA_EXPOTIME, asked), 0);
+    QCOMPARE(get(m_h, KESTNAM_PARA_EXPOTIME, &value), 0);
+    QCOMPARE(value, kept);
 }
 
 void TstSimKestnam::colourGainsChangeTheFrame()

@@ -449,8 +449,9 @@ void TestRyExpPanels::setValue_data()
     QTest::newRow("normal target keeps range") << kN << "target" << 200 << 0 << 0 << 16 << 220 << QList<int>{200};
     QTest::newRow("normal target below ends at bottom") << kN << "target" << 0 << 0 << 0 << 16 << 220 << QList<int>{16};
     QTest::newRow("normal target unchanged, silent") << kN << "target" << 120 << 16 << 220 << 16 << 220 << QList<int>{};
-    QTest::newRow("normal target narrowed, moved twice")
-        << kN << "target" << 30 << 1 << 50 << 1 << 50 << QList<int>{50, 30};
+    // The narrowing clamps nothing on the way: only the end is reported.
+    QTest::newRow("normal target narrowed, moved once")
+        << kN << "target" << 30 << 1 << 50 << 1 << 50 << QList<int>{30};
 }
 
 void TestRyExpPanels::setValue()

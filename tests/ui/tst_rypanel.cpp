@@ -258,7 +258,10 @@ void TestRyPanel::setValue_data()
     // The row starts at 50 within the toolkit's default 0..99.
     QTest::newRow("range and value") << 120 << 16 << 220 << 16 << 220 << 120 << QList<int>{120};
     QTest::newRow("both 0 keeps the range") << 30 << 0 << 0 << 0 << 99 << 30 << QList<int>{30};
-    QTest::newRow("only min 0 sets it") << 8 << 0 << 10 << 0 << 10 << 8 << QList<int>{10, 8};
+    QTest::newRow("only min 0 sets it") << 8 << 0 << 10 << 0 << 10 << 8 << QList<int>{8};
+    // The range clamps nothing on the way: only where the slider ends is reported.
+    QTest::newRow("range moving up past it") << 150 << 120 << 255 << 120 << 255 << 150 << QList<int>{150};
+    QTest::newRow("range moving down past it") << 10 << -128 << 20 << -128 << 20 << 10 << QList<int>{10};
     QTest::newRow("negative range") << -20 << -128 << 128 << -128 << 128 << -20 << QList<int>{-20};
     QTest::newRow("above range") << 500 << 0 << 0 << 0 << 99 << 99 << QList<int>{99};
     QTest::newRow("below range") << -5 << 0 << 0 << 0 << 99 << 0 << QList<int>{0};

@@ -663,9 +663,9 @@ void TestRyWBPanels::setValue_data()
     QTest::newRow("tint below ends at bottom") << int(Tint) << "Tint" << 10 << 0 << 0 << 200 << 2500
                                                << QList<int>{200};
     QTest::newRow("tint new range") << int(Tint) << "Tint" << 1200 << 1100 << 1300 << 1100 << 1300
-                                    << QList<int>{1100, 1200};
+                                    << QList<int>{1200};
     QTest::newRow("auto temp new range") << int(Auto) << "Temp" << 4000 << 2800 << 6500 << 2800 << 6500
-                                         << QList<int>{6500, 4000};
+                                         << QList<int>{4000};
     QTest::newRow("auto temp keeps its range") << int(Auto) << "Temp" << 2000 << 0 << 0 << 2000 << 15000
                                                << QList<int>{2000};
     QTest::newRow("red negative through unsigned") << int(Rgb) << "WBR" << -20 << -128 << 128 << -128 << 128
