@@ -376,6 +376,9 @@ private:
     void UpdateSnapMenu();
     // The steps of a live size change; false at the first that fails.
     bool ChangeZizozudPreview(int index);
+    // The open camera's live size of that width and height; the preview
+    // index when it offers none such.
+    int PreviewIndexOfSize(int width, int height) const;
     // Called on the SDK's thread; queues a copy to the GUI thread.
     static void HistogramCallback(const float* grey, const float* blue, const float* green,
                                   const float* red, void* ctx);
