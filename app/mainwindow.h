@@ -265,6 +265,8 @@ private:
     QString RecordFilePath() const;
     void OpenVideoWriter(const QString& filename);
     void StartedRecording();
+    // Whether the last recording left a file; an empty one is removed.
+    bool LastRecordingKept();
 
     // Application settings
     void LoadSettingParam();
