@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QStandardPaths>
+#include <QStringList>
 
 #include <cerrno>
 
@@ -37,6 +38,34 @@ bool IsAbsentOrRegular(const QString& path)
         return errno == ENOENT || errno == ENOTDIR;
     // Links are followed, as the toolkit follows them; one that leads nowhere is refused.
     return ::stat(native.constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The files the toolkit reads for the object of these names, and the lock
+// it takes to write the user's own.
+QStringList FilesRead(const QString& organization, const QString& application)
+{
+    QStringList folders = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+    if (!folders.isEmpty())
+        folders.removeFirst();
+    folders.prepend(UserFolder());
+    const QString own = QStringLiteral("/%1/%2.conf").arg(organization, application);
+    const QString shared = QStringLiteral("/%1.conf").arg(organization);
+    QStringList files;
+    for (const QString& folder : folders)
+        files << folder + own << folder + shared;
+    // Writing locks the user's own file through a file beside it, which is read when it is there.
+    files.insert(1, files.first() + QStringLiteral(".lock"));
+    return files;
+}
+
+// The first of `files` that is there but no regular file; empty when none.
+QString UnusableFile(const QStringList& files)
+{
+    for (const QString& file : files) {
+        if (!IsAbsentOrRegular(file))
+            return file;
+    }
+    return QString();
 }
 
 void WarnOnce(const QString& file)
@@ -79,8 +108,6 @@ SettingsStore SettingsStore::Default(const char* group)
     return store;
 }
 
-SettingsStore::~SettingsStore() = default;
-
 QVariant SettingsStore::value(const QString& key, const QVariant& def) const
 {
     return m_settings ? m_settings->value(key, def) : def;
@@ -106,29 +133,4 @@ unsigned long SettingsStore::readNumber(const char* key, unsigned long def, unsi
 void SettingsStore::writeNumber(const char* key, unsigned long value)
 {
     setValue(Latin1(key), quint64(value));
-}
-
-QStringList SettingsStore::FilesRead(const QString& organization, const QString& application)
-{
-    QStringList folders = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
-    if (!folders.isEmpty())
-        folders.removeFirst();
-    folders.prepend(UserFolder());
-    const QString own = QStringLiteral("/%1/%2.conf").arg(organization, application);
-    const QString shared = QStringLiteral("/%1.conf").arg(organization);
-    QStringList files;
-    for (const QString& folder : folders)
-        files << folder + own << folder + shared;
-    // Writing locks the user's own file through a file beside it, which is read when it is there.
-    files.insert(1, files.first() + QStringLiteral(".lock"));
-    return files;
-}
-
-QString SettingsStore::UnusableFile(const QStringList& files)
-{
-    for (const QString& file : files) {
-        if (!IsAbsentOrRegular(file))
-            return file;
-    }
-    return QString();
 }

@@ -3,7 +3,6 @@
 
 #include <QSettings>
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -23,11 +22,6 @@ public:
     // inside `group` (Latin-1; a null pointer is the top level).
     static SettingsStore Default(const char* group);
 
-    SettingsStore(SettingsStore&&) = default;
-    SettingsStore& operator=(SettingsStore&&) = default;
-    ~SettingsStore();
-
-    bool isOpen() const { return m_settings != nullptr; }
     QVariant value(const QString& key, const QVariant& def = QVariant()) const;
     void setValue(const QString& key, const QVariant& value);
 
@@ -35,12 +29,6 @@ public:
     // a stored text that is no number reads as 0.
     unsigned long readNumber(const char* key, unsigned long def, unsigned long min, unsigned long max) const;
     void writeNumber(const char* key, unsigned long value);
-
-    // The files the toolkit reads for the object of these names, the
-    // user's first.
-    static QStringList FilesRead(const QString& organization, const QString& application);
-    // The first of `files` that is there but no regular file; empty when none.
-    static QString UnusableFile(const QStringList& files);
 
 private:
     SettingsStore(const QString& organization, const QString& application);

@@ -89,7 +89,8 @@ QSlider* HueSlider(MainWindow* window)
 }
 
 // Counts the times a file of a folder is put in place anew: the settings
-// store writes a temporary file and renames it over its file.
+// store writes a temporary file beside it and renames that over it. The
+// temporary names differ, so the kernel merges none of these events.
 class Rewrites
 {
 public:
@@ -97,7 +98,7 @@ public:
         : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
     {
         if (m_fd >= 0)
-            m_watch = inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_MOVED_TO);
+            m_watch = inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_MOVED_FROM);
     }
     ~Rewrites()
     {
@@ -114,7 +115,7 @@ public:
         for (ssize_t got; (got = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
             for (ssize_t at = 0; at < got;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (event->len > 0 && QFile::decodeName(event->name) == name)
+                if (event->len > 0 && QFile::decodeName(event->name).startsWith(name + QLatin1Char('.')))
                     ++count;
                 at += ssize_t(sizeof(inotify_event) + event->len);
             }
