@@ -277,6 +277,8 @@ private:
     // 0, or -1 when the camera could not finish the file; m_recording tells
     // whether the camera still records.
     int StopKestnamRecording();
+    // Whether the last recording left a file; an empty one is removed.
+    bool LastRecordingKept();
 
     // Application settings
     void LoadSettingParam();
@@ -390,6 +392,9 @@ private:
     void UpdateSnapMenu();
     // The steps of a live size change; false at the first that fails.
     bool ChangeZizozudPreview(int index);
+    // The open camera's live size of that width and height; the preview
+    // index when it offers none such.
+    int PreviewIndexOfSize(int width, int height) const;
     // Called on the SDK's thread; queues a copy to the GUI thread.
     static void HistogramCallback(const float* grey, const float* blue, const float* green,
                                   const float* red, void* ctx);

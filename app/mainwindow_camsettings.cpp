@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "rylibloader.h"
+#include "settingsstore.h"
 
 #include <algorithm>
 #include <climits>
@@ -37,26 +38,26 @@ const RectKeys kWBRectKeys{"WBRectLeft", "WBRectTop", "WBRectRight", "WBRectBott
 const RectKeys kExpRectKeys{"ExpRectLeft", "ExpRectTop", "ExpRectRight", "ExpRectBottom"};
 const char kKeyPreview[] = "PreviewResolution";
 
-void WriteRect(const char* group, const RectKeys& keys, const QRect& rect)
+void WriteRect(SettingsStore& store, const RectKeys& keys, const QRect& rect)
 {
-    MainWindow::ConfigWrite(group, keys.left, Stored(rect.left()));
-    MainWindow::ConfigWrite(group, keys.top, Stored(rect.top()));
-    MainWindow::ConfigWrite(group, keys.right, Stored(rect.left() + rect.width()));
-    MainWindow::ConfigWrite(group, keys.bottom, Stored(rect.top() + rect.height()));
+    store.writeNumber(keys.left, Stored(rect.left()));
+    store.writeNumber(keys.top, Stored(rect.top()));
+    store.writeNumber(keys.right, Stored(rect.left() + rect.width()));
+    store.writeNumber(keys.bottom, Stored(rect.top() + rect.height()));
 }
 
 // A side edited by hand or written by another program may lie beyond int;
 // it is cut to the range of a camera record before anything is computed.
-int32_t StoredSide(const char* group, const char* key)
+int32_t StoredSide(const SettingsStore& store, const char* key)
 {
-    const auto side = static_cast<long>(MainWindow::ConfigRead(group, key, 0, 0, kNoBound));
+    const auto side = static_cast<long>(store.readNumber(key, 0, 0, kNoBound));
     return int32_t(std::clamp<long>(side, 0, INT32_MAX));
 }
 
-ZizozudRect StoredRecord(const char* group, const RectKeys& keys)
+ZizozudRect StoredRecord(const SettingsStore& store, const RectKeys& keys)
 {
-    return ZizozudRect{StoredSide(group, keys.left), StoredSide(group, keys.top), StoredSide(group, keys.right),
-                       StoredSide(group, keys.bottom)};
+    return ZizozudRect{StoredSide(store, keys.left), StoredSide(store, keys.top), StoredSide(store, keys.right),
+                       StoredSide(store, keys.bottom)};
 }
 
 }  // namespace
@@ -113,9 +114,11 @@ void MainWindow::WriteConfig(ZizozudT* handle, const char* group)
         {"HFlip", hFlipRead, Stored(hFlip)},
         {"BinSkip", modeRead, Stored(mode)},
     };
+    // One object for the whole group: the file is written once, not once per key.
+    SettingsStore store = SettingsStore::Default(group);
     for (const auto& v : values) {
         if (v.read)
-            ConfigWrite(group, v.key, v.value);
+            store.writeNumber(v.key, v.value);
     }
 
     ZizozudRect exp{0, 0, 0, 0}, wb{0, 0, 0, 0};
@@ -125,21 +128,22 @@ void MainWindow::WriteConfig(ZizozudT* handle, const char* group)
         m_expRect = RectOfRecord(exp);
     if (wbRead) {
         m_wbRect = RectOfRecord(wb);
-        WriteRect(group, kWBRectKeys, m_wbRect);
+        WriteRect(store, kWBRectKeys, m_wbRect);
     }
     if (expRead)
-        WriteRect(group, kExpRectKeys, m_expRect);
-    ConfigWrite(group, kKeyPreview, Stored(m_previewIndex));
+        WriteRect(store, kExpRectKeys, m_expRect);
+    store.writeNumber(kKeyPreview, Stored(m_previewIndex));
 }
 
 void MainWindow::ReadConfig(const char* group, const UsbCameraModel* model)
 {
-    m_wbRect = RectOfRecord(StoredRecord(group, kWBRectKeys));
-    m_expRect = RectOfRecord(StoredRecord(group, kExpRectKeys));
+    const SettingsStore store = SettingsStore::Default(group);
+    m_wbRect = RectOfRecord(StoredRecord(store, kWBRectKeys));
+    m_expRect = RectOfRecord(StoredRecord(store, kExpRectKeys));
     // An index stored for another model, or edited by hand, must not reach
     // the camera: it names no resolution there.
     const unsigned long count = model ? std::min<unsigned long>(model->previewCount, ZIZOZUD_MAX_RESOLUTIONS) : 0;
-    m_previewIndex = int(ConfigRead(group, kKeyPreview, 0, 0, count > 0 ? count - 1 : 0));
+    m_previewIndex = int(store.readNumber(kKeyPreview, 0, 0, count > 0 ? count - 1 : 0));
     // The still index left by the camera before must name a still size of
     // this one; without still sizes the camera takes stills at the preview size.
     const unsigned stills = model ? std::min<unsigned>(model->stillCount, unsigned(count)) : 0;
@@ -157,8 +161,9 @@ void MainWindow::ReadConfig(ZizozudT* handle, const char* group)
     sdkCall(sdk.Zizozud_get_ExpTimeRange, -1, handle, &expMin, &expMax, &expDef);
     sdkCall(sdk.Zizozud_get_ExpoAGainRange, -1, handle, &gainMin, &gainMax, &gainDef);
 
-    const auto read = [group](const char* key, unsigned long def, unsigned long min, unsigned long max) {
-        return ConfigRead(group, key, def, min, max);
+    const SettingsStore store = SettingsStore::Default(group);
+    const auto read = [&store](const char* key, unsigned long def, unsigned long min, unsigned long max) {
+        return store.readNumber(key, def, min, max);
     };
     const int autoExp = int(read("AutoExposureEnable", 0, 0, 1));
     const auto target = static_cast<unsigned short>(read("AutoExposureTarget", 120, 16, 220));

@@ -58,10 +58,13 @@ bool MainWindow::OpenZizozud()
     // A stored live size the camera no longer offers.
     if (m_openCamera.model.previewCount > 0)
         m_previewIndex = std::clamp(m_previewIndex, 0, int(m_openCamera.model.previewCount) - 1);
-    sdkCall(m_loader->Zizozud_put_eSize, -1, m_zizozud, unsigned(m_previewIndex));
+    const bool sized = sdkCall(m_loader->Zizozud_put_eSize, -1, m_zizozud, unsigned(m_previewIndex)) == 0;
     sdkCall(m_loader->Zizozud_put_Option, -1, m_zizozud, unsigned(ZIZOZUD_OPTION_BYTEORDER), 1);
     int width = 0, height = 0;
     sdkCall(m_loader->Zizozud_get_Size, -1, m_zizozud, &width, &height);
+    // A camera that refuses the stored size runs on at its own.
+    if (!sized)
+        m_previewIndex = PreviewIndexOfSize(width, height);
     // Queued also when the SDK reports from inside the start call: the
     // opening finishes before any event is handled.
     if (!StartStream(width, height, [this] {

@@ -7,6 +7,7 @@
 #include "ryscmos.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStatusBar>
 
@@ -199,6 +200,17 @@ void MainWindow::OnStartedRecordVideo(int flag)
     }
 }
 
+bool MainWindow::LastRecordingKept()
+{
+    const QFileInfo file(m_lastRecordPath);
+    // The name was free when the recording began: an empty file there is
+    // what a writer that got no frame to the disk left, and no recording.
+    // A camera that could not be stopped still writes it.
+    if (!m_recording && file.isFile() && !file.isSymLink() && file.size() == 0)
+        QFile::remove(m_lastRecordPath);
+    return QFileInfo::exists(m_lastRecordPath);
+}
+
 void MainWindow::OnStopedRecordVideo(int flag)
 {
     // A camera that could not be stopped still records, and the panel says so.
@@ -206,11 +218,17 @@ void MainWindow::OnStopedRecordVideo(int flag)
     if (m_zizozud)
         m_framePanel->EnableFrameSpeed(true);
     m_activeCapturePanel->EnableUI(2, !m_recording);
-    if (flag == 0) {
+    if (flag != 0 && flag != -1 && flag != kWriteFailed)
+        return;
+    // Only a file that is there is named.
+    const bool kept = LastRecordingKept();
+    if (flag == 0 && kept) {
         statusBar()->showMessage(m_lastRecordPath);
-    } else if (flag == -1 || flag == kWriteFailed) {
-        const char* textId = flag == -1 ? "ids_error_record_failed" : "ids_error_recordwrite_failed";
-        m_ui->Critical(this, m_lang.value(QStringLiteral("ids_error")),
-                       m_lang.value(QLatin1String(textId)) + QLatin1Char('\n') + m_lastRecordPath);
+        return;
     }
+    QString text = m_lang.value(QLatin1String(flag == kWriteFailed && kept ? "ids_error_recordwrite_failed"
+                                                                             : "ids_error_record_failed"));
+    if (kept)
+        text += QLatin1Char('\n') + m_lastRecordPath;
+    m_ui->Critical(this, m_lang.value(QStringLiteral("ids_error")), text);
 }

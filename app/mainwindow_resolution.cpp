@@ -74,6 +74,16 @@ void MainWindow::OnCurrentIndexChangedPreviewResolution(int index)
     // A Kestnam camera has a single fixed size.
 }
 
+int MainWindow::PreviewIndexOfSize(int width, int height) const
+{
+    const UsbCameraModel& model = m_openCamera.model;
+    for (unsigned i = 0; i < model.previewCount; ++i) {
+        if (int(model.res[i].width) == width && int(model.res[i].height) == height)
+            return int(i);
+    }
+    return m_previewIndex;
+}
+
 bool MainWindow::ChangeZizozudPreview(int index)
 {
     ZizozudT* const h = m_zizozud;

@@ -12,17 +12,15 @@
 #include "rysamplepanel.h"
 #include "rywbpanel.h"
 #include "setdialog.h"
+#include "settingsstore.h"
 #include "storedfolder.h"
 
-#include <QSettings>
 #include <QStandardPaths>
 
 #include <climits>
 
 namespace {
 
-const char kOrganization[] = "Lumvarn";
-const char kApplication[] = "LumvarnX";
 const char kPanelGroup[] = "PanelStatus";
 
 const char kKeySavePath[] = "AutoSavePath";
@@ -32,44 +30,31 @@ const char kKeySaveType[] = "AutoSaveType";
 const char kKeyLang[] = "SettingLang";
 const char kKeyRecordPath[] = "RecordPath";
 
-// The application settings live apart from the default store, which holds
-// the panel states and the per-camera groups.
-std::unique_ptr<QSettings> ApplicationSettings()
-{
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                       QLatin1String(kOrganization), QLatin1String(kApplication));
-}
-
-QString Latin1(const char* text)
-{
-    return text ? QString::fromLatin1(text) : QString();
-}
-
 }  // namespace
 
 void MainWindow::LoadSettingParam()
 {
-    const auto settings = ApplicationSettings();
+    const SettingsStore settings = SettingsStore::Application();
     m_quickSavePath =
-        FolderOrDefault(settings->value(QLatin1String(kKeySavePath)), QStandardPaths::PicturesLocation);
-    m_quickSavePrefix = settings->value(QLatin1String(kKeySavePrefix), QString()).toString();
+        FolderOrDefault(settings.value(QLatin1String(kKeySavePath)), QStandardPaths::PicturesLocation);
+    m_quickSavePrefix = settings.value(QLatin1String(kKeySavePrefix), QString()).toString();
     // A rule or type outside its list would name every quick save alike or give it no format.
-    m_quickSaveRule = QuickSaveRuleFrom(settings->value(QLatin1String(kKeySaveRules), int(RULE_NNNN)).toInt());
-    m_quickSaveType = QuickSaveTypeFrom(settings->value(QLatin1String(kKeySaveType), int(TYPE_PNG)).toInt());
-    m_uiLang = static_cast<RYLANG>(settings->value(QLatin1String(kKeyLang), int(LANG_DEFAULT)).toInt());
+    m_quickSaveRule = QuickSaveRuleFrom(settings.value(QLatin1String(kKeySaveRules), int(RULE_NNNN)).toInt());
+    m_quickSaveType = QuickSaveTypeFrom(settings.value(QLatin1String(kKeySaveType), int(TYPE_PNG)).toInt());
+    m_uiLang = static_cast<RYLANG>(settings.value(QLatin1String(kKeyLang), int(LANG_DEFAULT)).toInt());
     m_recordPath =
-        FolderOrDefault(settings->value(QLatin1String(kKeyRecordPath)), QStandardPaths::MoviesLocation);
+        FolderOrDefault(settings.value(QLatin1String(kKeyRecordPath)), QStandardPaths::MoviesLocation);
 }
 
 void MainWindow::SaveSettingParam()
 {
-    const auto settings = ApplicationSettings();
-    settings->setValue(QLatin1String(kKeySavePath), m_quickSavePath);
-    settings->setValue(QLatin1String(kKeySavePrefix), m_quickSavePrefix);
-    settings->setValue(QLatin1String(kKeySaveRules), int(m_quickSaveRule));
-    settings->setValue(QLatin1String(kKeySaveType), int(m_quickSaveType));
-    settings->setValue(QLatin1String(kKeyLang), int(m_uiLang));
-    settings->setValue(QLatin1String(kKeyRecordPath), m_recordPath);
+    SettingsStore settings = SettingsStore::Application();
+    settings.setValue(QLatin1String(kKeySavePath), m_quickSavePath);
+    settings.setValue(QLatin1String(kKeySavePrefix), m_quickSavePrefix);
+    settings.setValue(QLatin1String(kKeySaveRules), int(m_quickSaveRule));
+    settings.setValue(QLatin1String(kKeySaveType), int(m_quickSaveType));
+    settings.setValue(QLatin1String(kKeyLang), int(m_uiLang));
+    settings.setValue(QLatin1String(kKeyRecordPath), m_recordPath);
 }
 
 void MainWindow::OnSetting()
@@ -108,8 +93,9 @@ QVector<MainWindow::PanelState> MainWindow::PanelStates() const
 
 void MainWindow::ReadPanelCfg()
 {
+    const SettingsStore store = SettingsStore::Default(kPanelGroup);
     for (const PanelState& state : PanelStates()) {
-        const bool collapsed = ConfigRead(kPanelGroup, state.key, 0, 0, ULONG_MAX) != 0;
+        const bool collapsed = store.readNumber(state.key, 0, 0, ULONG_MAX) != 0;
         if (collapsed != state.panel->isPanelHidden())
             state.panel->ChangePanelStatus();
     }
@@ -117,27 +103,19 @@ void MainWindow::ReadPanelCfg()
 
 void MainWindow::WritePanelCfg()
 {
+    // One object for all panels: the file is written once.
+    SettingsStore store = SettingsStore::Default(kPanelGroup);
     for (const PanelState& state : PanelStates())
-        ConfigWrite(kPanelGroup, state.key, state.panel->isPanelHidden() ? 1 : 0);
+        store.writeNumber(state.key, state.panel->isPanelHidden() ? 1 : 0);
 }
 
 void MainWindow::ConfigWrite(const char* group, const char* key, unsigned long value)
 {
-    QSettings settings;
-    settings.beginGroup(Latin1(group));
-    settings.setValue(Latin1(key), quint64(value));
+    SettingsStore::Default(group).writeNumber(key, value);
 }
 
 unsigned long MainWindow::ConfigRead(const char* group, const char* key, unsigned long def,
                                      unsigned long min, unsigned long max)
 {
-    QSettings settings;
-    settings.beginGroup(Latin1(group));
-    // A stored text that is no number reads as 0.
-    const quint64 value = settings.value(Latin1(key), quint64(def)).toULongLong();
-    if (value > max)
-        return max;
-    if (value < min)
-        return min;
-    return static_cast<unsigned long>(value);
+    return SettingsStore::Default(group).readNumber(key, def, min, max);
 }

@@ -2,6 +2,7 @@
 
 #include "boundedformat.h"
 #include "imagefile.h"
+#include "imagesavefile.h"
 #include "maintabwidget.h"
 #include "rycapturepanel.h"
 #include "rylibloader.h"
@@ -120,7 +121,7 @@ void MainWindow::OnWriteFrameToImage(const unsigned char* data, uint width, uint
 
     // A folder removed since it was chosen is made again rather than losing the frame.
     QDir().mkpath(m_quickSavePath);
-    if (!frame.save(path))
+    if (!SaveImageFile(frame, path))
         statusBar()->showMessage(m_lang.value(QStringLiteral("ids_error_saveimage_failed"))
                                  + QLatin1Char(' ') + path);
 }
@@ -194,7 +195,7 @@ void MainWindow::OfferToSave(const QImage& image)
     for (;;) {
         QString filter = QLatin1String(kFirstFilter);
         const QString name = m_ui->SaveFileName(this, QString(), QDir::homePath(), filters, &filter);
-        if (name.isEmpty() || image.save(WithFilterSuffix(name, filter)))
+        if (name.isEmpty() || SaveImageFile(image, WithFilterSuffix(name, filter)))
             return;
         m_ui->Critical(this, m_lang.value(QStringLiteral("ids_error")),
                        m_lang.value(QStringLiteral("ids_error_saveimage_failed")));

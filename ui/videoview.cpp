@@ -1,5 +1,6 @@
 #include "videoview.h"
 
+#include "imagesavefile.h"
 #include "sharedimagebuffer.h"
 #include "videoitem.h"
 
@@ -171,7 +172,7 @@ void VideoView::SetSceneRect(const QRectF& rect)
 
 bool VideoView::SaveImage(const QString& path)
 {
-    if (!m_image.save(path))
+    if (!SaveImageFile(m_image, path))
         return false;
     m_saved = true;
     return true;

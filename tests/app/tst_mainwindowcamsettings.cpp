@@ -13,6 +13,9 @@
 #include <QSlider>
 #include <QtTest>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace {
 
 const SimSdkControl::Library Z = SimSdkControl::Zizozud;
@@ -85,6 +88,46 @@ QSlider* HueSlider(MainWindow* window)
     return nullptr;
 }
 
+// Counts the times a file of a folder is put in place anew: the settings
+// store writes a temporary file beside it and renames that over it. The
+// temporary names differ, so the kernel merges none of these events.
+class Rewrites
+{
+public:
+    explicit Rewrites(const QString& folder)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            m_watch = inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_MOVED_FROM);
+    }
+    ~Rewrites()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool isValid() const { return m_watch >= 0; }
+
+    // Rewrites of `name` since the last call.
+    int of(const QString& name)
+    {
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && QFile::decodeName(event->name).startsWith(name + QLatin1Char('.')))
+                    ++count;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return count;
+    }
+
+private:
+    int m_fd;
+    int m_watch = -1;
+};
+
 }  // namespace
 
 class TestMainWindowCamSettings : public QObject
@@ -96,11 +139,13 @@ private slots:
     void storedValuesAreClamped_data();
     void storedValuesAreClamped();
     void previewIndexBeyondTheModelIsClamped();
+    void refusedStoredPreviewShowsTheRunningSize();
     void cameraWithoutStillSizesSnapsAtTheRestoredPreview();
     void everyKeySurvivesCloseRestartAndReopen();
     void camerasOfOneNameShareAGroup();
     void failedStartKeepsTheStoredValues();
     void removedCameraKeepsTheStoredValues();
+    void closingWritesTheFileOnce();
 };
 
 void TestMainWindowCamSettings::firstOpeningTakesTheDefaults()
@@ -165,6 +210,24 @@ void TestMainWindowCamSettings::previewIndexBeyondTheModelIsClamped()
     QCOMPARE(Sent(h, "Zizozud_put_eSize"), QStringList{"3"});
     auto* preview = h.window()->findChildren<RyCapturePanel*>().first()->findChild<QComboBox*>();
     QCOMPARE(preview->currentText(), QStringLiteral("640 x 480"));
+}
+
+void TestMainWindowCamSettings::refusedStoredPreviewShowsTheRunningSize()
+{
+    MainWindowHarness h;
+    QVERIFY2(h.isValid(), qPrintable(h.errorString()));
+    Store({{"PreviewResolution", 2}});
+    QVERIFY(h.configure(Scenario()));
+    QVERIFY(h.sdk().failNext(QStringLiteral("Zizozud_put_eSize")));
+    QVERIFY(Open(h));
+    QVERIFY(h.stepFrames(Z, 0));
+    const QSize shown = h.shownImage(0).size();
+    QCOMPARE(shown, QSize(2048, 1536));
+    QCOMPARE(h.previewBox()->currentText(), QStringLiteral("2048 x 1536"));
+    // So the stored size can be chosen again.
+    h.sdk().clearCallLog();
+    h.previewBox()->setCurrentIndex(2);
+    QCOMPARE(Sent(h, "Zizozud_put_eSize"), QStringList{"2"});
 }
 
 void TestMainWindowCamSettings::cameraWithoutStillSizesSnapsAtTheRestoredPreview()
@@ -287,6 +350,30 @@ void TestMainWindowCamSettings::removedCameraKeepsTheStoredValues()
     store.beginGroup(QStringLiteral("Zed"));
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         QVERIFY2(store.value(it.key()).toULongLong() == quint64(it.value()), qPrintable(it.key()));
+}
+
+void TestMainWindowCamSettings::closingWritesTheFileOnce()
+{
+    MainWindowHarness h;
+    QVERIFY2(h.isValid(), qPrintable(h.errorString()));
+    Store({{"Hue", -20}});
+    const QFileInfo file(QSettings().fileName());
+    QVERIFY(file.isFile());
+    QVERIFY(h.configure(Scenario()));
+    QVERIFY(Open(h));
+    Rewrites rewrites(file.path());
+    QVERIFY(rewrites.isValid());
+
+    QVERIFY(h.closeTab(0));
+    QTRY_VERIFY(!h.sdk().isOpen(Z, 0));
+    QCOMPARE(rewrites.of(file.fileName()), 1);
+    // The panel states as well, when the window closes.
+    QVERIFY(h.window()->close());
+    QCOMPARE(rewrites.of(file.fileName()), 1);
+    QSettings store;
+    QCOMPARE(store.value(QStringLiteral("Zed/Hue")).toULongLong(), quint64(qint64(-20)));
+    QCOMPARE(store.value(QStringLiteral("Zed/PreviewResolution")).toULongLong(), quint64(0));
+    QVERIFY(store.contains(QStringLiteral("PanelStatus/PanelHist")));
 }
 
 QTEST_MAIN(TestMainWindowCamSettings)

@@ -1,3 +1,4 @@
+#include "filesizelimit.h"
 #include "maintabwidget.h"
 #include "mainwindow.h"
 #include "mainwindowharness.h"
@@ -414,8 +415,11 @@ private slots:
         QVERIFY(step(h, camera, 2));
         QVERIFY(h.sdk().failNext(failing));
         h.recordButton()->click();
-        QCOMPARE(h.script().criticalTexts(),
-                 QStringList(text("ids_error_record_failed") + '\n' + m_movies.filePath("20260102030405.mp4")));
+        // The file is named while it is there; the encoder may not have
+        // written a byte of it yet, and an empty file is removed.
+        const QString path = m_movies.filePath("20260102030405.mp4");
+        const QString named = QFile::exists(path) ? '\n' + path : QString();
+        QCOMPARE(h.script().criticalTexts(), QStringList(text("ids_error_record_failed") + named));
         QCOMPARE(h.script().boxes.first().title, text("ids_error"));
         QVERIFY(isRecordLook(h));
         // A failed stop is no finished recording.
@@ -488,6 +492,53 @@ private slots:
             double(probe.timestampsNs.last() - probe.timestampsNs.first()) / 1e9 + 1.0 / rate;
         QVERIFY2(qAbs(fileSeconds - recordedSeconds) <= 0.1 * recordedSeconds,
                  qPrintable(QStringLiteral("%1 s of video for %2 s recorded").arg(fileSeconds).arg(recordedSeconds)));
+    }
+
+    // A recording that got no frame to the disk leaves no file, and no
+    // message names one: neither the writer's nor the next try's "-2".
+    void recordingWithoutAFileIsNotNamed_data()
+    {
+        QTest::addColumn<QString>("camera");
+        QTest::addColumn<bool>("fullDisk");  // else stopped before the first frame
+        QTest::newRow("zizozud, no frame") << "Zed" << false;
+        QTest::newRow("zizozud, full disk") << "Zed" << true;
+        QTest::newRow("kestnam, no frame") << "Kes" << false;
+        QTest::newRow("kestnam, full disk") << "Kes" << true;
+    }
+
+    void recordingWithoutAFileIsNotNamed()
+    {
+        QFETCH(QString, camera);
+        QFETCH(bool, fullDisk);
+        MainWindowHarness h;
+        QVERIFY(open(h, camera));
+        setRecordName(h, "run");
+        {
+            std::unique_ptr<FileSizeLimit> full;
+            if (fullDisk) {
+                full = std::make_unique<FileSizeLimit>(0);
+                QVERIFY(full->isValid());
+            }
+            for (int attempt = 1; attempt <= 2; ++attempt) {
+                h.recordButton()->click();
+                if (fullDisk)
+                    QVERIFY(step(h, camera, 3));
+                // A writer that has seen its disk fail may have ended the recording itself.
+                if (!isRecordLook(h))
+                    h.recordButton()->click();
+                QVERIFY(isRecordLook(h));
+                QCOMPARE(h.script().criticalTexts().size(), attempt);
+                QCOMPARE(h.script().criticalTexts().last(), text("ids_error_record_failed"));
+                QCOMPARE(h.statusMessage(), QString());
+                QCOMPARE(QDir(m_movies.path()).entryList(QDir::Files), QStringList());
+            }
+        }
+        // With room again, the first free name is the one that failed.
+        h.recordButton()->click();
+        QVERIFY(step(h, camera, 2));
+        h.recordButton()->click();
+        QCOMPARE(h.statusMessage(), m_movies.filePath("run.mp4"));
+        QVERIFY(probeVideo(h.statusMessage(), false).frames > 0);
     }
 
     void writeFaultKeepsTheFramesBefore_data()

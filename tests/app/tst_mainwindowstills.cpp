@@ -1,4 +1,5 @@
 #include "fifoguard.h"
+#include "filesizelimit.h"
 #include "imagefile.h"
 #include "maintabwidget.h"
 #include "mainwindow.h"
@@ -466,6 +467,68 @@ private slots:
         QCOMPARE(h.statusMessage(), text("ids_error_saveimage_failed") + ' ' + path);
         QVERIFY(!QFile::exists(path));
         QVERIFY(h.script().boxes.isEmpty());
+    }
+
+    // A full disk cuts every image file short; each way of saving then
+    // reports the failure and leaves no file, or the old one, under the name.
+    void fullDiskLeavesNoCutFile_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QByteArray>("before");  // a file already under the name, or none
+        QTest::newRow("quick save") << "quick save" << QByteArray();
+        QTest::newRow("save as") << "save as" << QByteArray();
+        QTest::newRow("save as over a file") << "save as" << QByteArray("an older picture");
+        QTest::newRow("offered at closing") << "closing" << QByteArray();
+    }
+
+    void fullDiskLeavesNoCutFile()
+    {
+        QFETCH(QString, way);
+        QFETCH(QByteArray, before);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(way == QLatin1String("quick save") ? "0001.png" : "photo.bmp");
+        if (!before.isEmpty())
+            QVERIFY(writeFile(path, before));
+        MainWindowHarness h;
+        applicationStore().setValue("AutoSavePath", folder.path());
+        QVERIFY(openCamera(h, "Zed", Z, 0));
+        if (way != QLatin1String("quick save"))
+            QVERIFY(snapZizozud(h));
+        h.script().saveFileNames.enqueue(folder.filePath("photo"));
+        {
+            // Far below a frame of 2048 x 1536 in any format.
+            FileSizeLimit full(16 * 1024);
+            QVERIFY(full.isValid());
+            if (way == QLatin1String("quick save")) {
+                h.toolAction(2)->trigger();
+                QVERIFY(h.stepFrames(Z, 0, 1));
+            } else if (way == QLatin1String("save as")) {
+                h.tabs()->setCurrentIndex(1);
+                h.toolAction(1)->trigger();
+            } else {
+                h.script().questionReplies.enqueue(QMessageBox::Yes);
+                QVERIFY(h.closeTab(1));
+            }
+        }
+
+        if (way == QLatin1String("quick save")) {
+            QCOMPARE(h.statusMessage(), text("ids_error_saveimage_failed") + ' ' + path);
+            QVERIFY(h.script().boxes.isEmpty());
+        } else {
+            QCOMPARE(h.script().criticalTexts(), QStringList(text("ids_error_saveimage_failed")));
+        }
+        if (way == QLatin1String("save as")) {
+            QCOMPARE(h.tabTitles().at(1), QStringLiteral("1"));
+            QVERIFY(!h.view(1)->IsSaved());
+        }
+        // Neither a cut file nor a temporary one is left.
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 before.isEmpty() ? QStringList() : QStringList("photo.bmp"));
+        if (!before.isEmpty()) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), before);
+        }
     }
 
     void openImageFiles_data()

@@ -1,14 +1,18 @@
+#include "fifoguard.h"
 #include "mainwindow.h"
 #include "mainwindowharness.h"
 #include "maploader.h"
 #include "setdialog.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -49,6 +53,29 @@ QSettings applicationStore()
 QStringList FilesIn(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+// Everything below `folder`, FIFOs and hidden files included.
+QStringList TreeOf(const QString& folder)
+{
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << it.next();
+    entries.sort();
+    return entries;
+}
+
+// Accepts the preferences dialog as it is shown, which stores the settings.
+int AcceptDialog(QDialog* dialog)
+{
+    auto* box = dialog->findChild<QDialogButtonBox*>();
+    for (QAbstractButton* button : box->buttons()) {
+        if (box->buttonRole(button) == QDialogButtonBox::AcceptRole)
+            button->click();
+    }
+    return dialog->result();
 }
 
 }  // namespace
@@ -151,6 +178,64 @@ private slots:
         h.toolAction(4)->trigger();
         QCOMPARE(shownFolder, Pictures());
         QCOMPARE(shownRecordFolder, Movies());
+    }
+
+    // A settings file that is no regular file: the toolkit's store would
+    // block in its open of a FIFO. The window runs on the defaults, says so
+    // on standard error, and stores nothing in its place.
+    void settingsFileThatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("file");  // below the settings folder
+        QTest::addColumn<bool>("fifo");     // else a folder
+        QTest::newRow("fifo for the settings") << "Lumvarn/LumvarnX.conf" << true;
+        QTest::newRow("fifo for the shared settings") << "Lumvarn.conf" << true;
+        QTest::newRow("fifo for the lock") << "Lumvarn/LumvarnX.conf.lock" << true;
+        QTest::newRow("folder for the settings") << "Lumvarn/LumvarnX.conf" << false;
+    }
+
+    void settingsFileThatIsNoFile()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, fifo);
+        MainWindowHarness h;
+        QVERIFY2(h.configure(kScenario), qPrintable(h.errorString()));
+        const QString path = h.settingsFolder() + '/' + file;
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        std::unique_ptr<FifoGuard> guard;
+        if (fifo) {
+            guard = std::make_unique<FifoGuard>(path);
+            QVERIFY(guard->isValid());
+        } else {
+            QVERIFY(QDir().mkdir(path));
+        }
+        const QStringList before = TreeOf(h.settingsFolder());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Settings: %1 is not a regular file")
+                                                                  .arg(QRegularExpression::escape(path))));
+
+        // Every reading and writing of the settings: start, preferences,
+        // closing the camera, closing the window.
+        bool streamed = false;
+        const auto run = [&] {
+            h.createWindow();
+            streamed = QTest::qWaitFor([&] { return h.cameraLineTexts().contains("Zed"); })
+                       && h.clickCamera("Zed") && h.stepFrames(Z, 0, 1);
+            h.toolAction(2)->trigger();
+            h.stepFrames(Z, 0, 1);
+            h.script().runDialog = AcceptDialog;
+            h.toolAction(4)->trigger();
+            h.closeTab(0);
+            h.window()->close();
+        };
+        if (guard)
+            QVERIFY(guard->returnsPromptly(run));
+        else
+            run();
+
+        QVERIFY(streamed);
+        QCOMPARE(FilesIn(Pictures()), QStringList("0001.png"));
+        QCOMPARE(TreeOf(h.settingsFolder()), before);
+        QCOMPARE(QFileInfo(path).isDir(), !fifo);
+        QVERIFY(!QFileInfo(path).isFile());
     }
 
     void languageWithoutTextsFallsBackToEnglish_data()

@@ -1,6 +1,7 @@
 #include "fakeuvccamera.h"
 
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QRectF>
 #include <QWidget>
@@ -157,6 +158,10 @@ bool FakeUvcCamera::captureVideo(QString path)
 {
     log(QStringLiteral("captureVideo"), {path});
     m_recording = m_started && m_script->captureVideoResult;
+    // The platform's movie output has a file there from the start.
+    QFile movie(path);
+    if (m_recording && movie.open(QIODevice::WriteOnly))
+        movie.write("movie");
     return m_recording;
 }
 

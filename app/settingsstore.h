@@ -1,0 +1,37 @@
+// The native per-user settings store, guarded against files it cannot read.
+#pragma once
+
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+// One settings object of the store, opened only when every file the toolkit
+// reads for it is a regular file or absent: the toolkit opens them with a
+// blocking read, so a FIFO in their place would hold the program before its
+// window appears, and a device would give endless input. Otherwise it reads
+// as empty, drops every write and says so on standard error once per file.
+// Its writes reach the file once, when it is destroyed.
+class SettingsStore
+{
+public:
+    // The application settings' own object, at the top level.
+    static SettingsStore Application();
+    // The object named by the application-wide names that `main` sets,
+    // inside `group` (Latin-1; a null pointer is the top level).
+    static SettingsStore Default(const char* group);
+
+    QVariant value(const QString& key, const QVariant& def = QVariant()) const;
+    void setValue(const QString& key, const QVariant& value);
+
+    // Numbers as unsigned 64-bit integers; reading clamps without sign, and
+    // a stored text that is no number reads as 0.
+    unsigned long readNumber(const char* key, unsigned long def, unsigned long min, unsigned long max) const;
+    void writeNumber(const char* key, unsigned long value);
+
+private:
+    SettingsStore(const QString& organization, const QString& application);
+
+    std::unique_ptr<QSettings> m_settings;
+};
