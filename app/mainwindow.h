@@ -265,6 +265,8 @@ private:
     QString RecordFilePath() const;
     void OpenVideoWriter(const QString& filename);
     void StartedRecording();
+    // A UVC recording whose file failed: reported as a failed write.
+    void OnUvcRecordingFailed();
 
     // Application settings
     void LoadSettingParam();
@@ -376,6 +378,8 @@ private:
     void UpdateSnapMenu();
     // The steps of a live size change; false at the first that fails.
     bool ChangeZizozudPreview(int index);
+    // Goes back to the size that worked when the camera cannot take the new one.
+    void ChangeUvcPreview(int index);
     // Called on the SDK's thread; queues a copy to the GUI thread.
     static void HistogramCallback(const float* grey, const float* blue, const float* green,
                                   const float* red, void* ctx);
@@ -444,6 +448,8 @@ private:
     QTime m_recordClock;
     QString m_lastRecordPath;
     bool m_recording = false;
+    // Set when the UVC camera reports its recording failed.
+    bool m_uvcRecordFailed = false;
     bool m_grab = false;
     bool m_sliderPressed = false;
     bool m_quickSave = false;

@@ -112,6 +112,14 @@ void MainWindow::OnReceiveFrame(unsigned char* frame)
     emit stopedRecordVideo(closed == 0 ? kWriteFailed : -1);
 }
 
+void MainWindow::OnUvcRecordingFailed()
+{
+    // The camera keeps what it wrote; the live picture goes on without it.
+    m_uvcRecordFailed = true;
+    m_recording = false;
+    emit stopedRecordVideo(kWriteFailed);
+}
+
 void MainWindow::OnStopRecordVideo()
 {
     // Whoever asks, no frame may reach a writer that is being closed.
@@ -128,8 +136,11 @@ void MainWindow::OnStopRecordVideo()
         const int result = sdkCall(m_loader->Kestnam_Record, -1, m_kestnam, nullptr);
         emit stopedRecordVideo(result < 0 ? -1 : 0);
     } else if (m_uvcCamera) {
+        m_uvcRecordFailed = false;
         m_uvcCamera->stopCap();
-        emit stopedRecordVideo(0);
+        // A file that could not be finished has been reported already.
+        if (!m_uvcRecordFailed)
+            emit stopedRecordVideo(0);
     }
 }
 
