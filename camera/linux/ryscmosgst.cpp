@@ -127,7 +127,8 @@ struct RYSCMOSGST::Stream {
                 return;
             const bool inRecording
                 = recordBin && gst_object_has_as_ancestor(GST_MESSAGE_SRC(message), GST_OBJECT(recordBin));
-            rySysLog(LOG_ERR, QStringLiteral("%1%2: %3").arg(name, inRecording ? QStringLiteral(" recording") : QString(), text));
+            const QString where = inRecording ? QStringLiteral(" recording") : QString();
+            rySysLog(LOG_ERR, QStringLiteral("%1%2: %3").arg(name, where, text));
             if (inRecording) {
                 recordFailed = true;
                 notify = recordFailedHandler;
@@ -211,7 +212,8 @@ GstElement* addRecording(GstBin* bin, GstElement* tee, const QString& path)
     GstBin* branch = GST_BIN(recording);
     GstElement* queue = addElement(branch, "queue");
     GstElement* convert = addElement(branch, "videoconvert");
-    GstElement* planar = addFilter(branch, gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", nullptr));
+    GstElement* planar
+        = addFilter(branch, gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", nullptr));
     GstElement* encoder = addElement(branch, "x264enc");
     GstElement* muxer = addElement(branch, "qtmux");
     GstElement* file = addElement(branch, "filesink");
@@ -321,10 +323,14 @@ bool RYSCMOSGST::run(const QString& recordPath)
     built->bus = BusPtr(gst_element_get_bus(built->bin.get()));
     gst_bus_set_sync_handler(built->bus.get(), &Stream::onMessage, stream.get(), nullptr);
     const bool started = gst_element_set_state(built->bin.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE
-        && stream->waitFor(kFirstFrameLimit, [this] { return stream->gotFrame || stream->failed || stream->recordFailed; })
+        && stream->waitFor(kFirstFrameLimit,
+            [this] { return stream->gotFrame || stream->failed || stream->recordFailed; })
         && !stream->failed && !stream->recordFailed;
     if (!started) {
-        rySysLog(LOG_ERR, QStringLiteral("%1 delivers no picture at %2x%3").arg(stream->name).arg(active.size.width()).arg(active.size.height()));
+        rySysLog(LOG_ERR, QStringLiteral("%1 delivers no picture at %2x%3")
+                              .arg(stream->name)
+                              .arg(active.size.width())
+                              .arg(active.size.height()));
         return false;
     }
     pipeline = std::move(built);
@@ -345,7 +351,9 @@ bool RYSCMOSGST::finishRecording()
     // which a broken stream never brings.
     if (flowing) {
         gst_element_send_event(pipeline->bin.get(), gst_event_new_eos());
-        if (!stream->waitFor(kFinishLimit, [this] { return stream->ended || stream->failed || stream->recordFailed; }))
+        const bool over = stream->waitFor(
+            kFinishLimit, [this] { return stream->ended || stream->failed || stream->recordFailed; });
+        if (!over)
             rySysLog(LOG_ERR, QStringLiteral("%1: the recording was not completed in time").arg(stream->name));
     }
     bool finished = false;

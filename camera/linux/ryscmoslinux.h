@@ -86,6 +86,7 @@ private:
 
     // Runs on the streaming thread.
     void snapStillImage(bool ok);
+    // On the GUI thread, once the session saw its recording fail.
     void dropFailedRecording();
     UVCParameterControl* control() const;
     void uvcRange(RangeQuery query, long* min, long* max, long* def) const;

@@ -83,12 +83,13 @@ public:
 // A USB 2.0 camera as v4l2src reports it: raw formats first, which the bus
 // carries at full rate only at the smallest size, then motion JPEG at full
 // rate at every size; within a format the sizes from the largest down.
-const char kOfferedCaps[] = "video/x-raw, format=YUY2, width=1920, height=1080, framerate=(fraction){ 5/1 }; "
-                            "video/x-raw, format=YUY2, width=1280, height=720, framerate=(fraction){ 10/1, 5/1 }; "
-                            "video/x-raw, format=YUY2, width=640, height=480, framerate=(fraction){ 30/1, 20/1, 15/1, 10/1, 5/1 }; "
-                            "image/jpeg, width=1920, height=1080, framerate=(fraction){ 30/1, 25/1, 20/1, 15/1, 10/1, 5/1 }; "
-                            "image/jpeg, width=1280, height=720, framerate=(fraction){ 30/1, 25/1, 20/1, 15/1, 10/1, 5/1 }; "
-                            "image/jpeg, width=640, height=480, framerate=(fraction){ 30/1, 25/1, 20/1, 15/1, 10/1, 5/1 }";
+const char kOfferedCaps[]
+    = "video/x-raw, format=YUY2, width=1920, height=1080, framerate=(fraction){ 5/1 }; "
+      "video/x-raw, format=YUY2, width=1280, height=720, framerate=(fraction){ 10/1, 5/1 }; "
+      "video/x-raw, format=YUY2, width=640, height=480, framerate=(fraction){ 30/1, 20/1, 15/1, 10/1, 5/1 }; "
+      "image/jpeg, width=1920, height=1080, framerate=(fraction){ 30/1, 25/1, 20/1, 15/1, 10/1, 5/1 }; "
+      "image/jpeg, width=1280, height=720, framerate=(fraction){ 30/1, 25/1, 20/1, 15/1, 10/1, 5/1 }; "
+      "image/jpeg, width=640, height=480, framerate=(fraction){ 30/1, 25/1, 20/1, 15/1, 10/1, 5/1 }";
 
 // A vendor or product id: a number, or hexadecimal text with or without "0x".
 std::optional<unsigned> usbId(const QJsonValue& value)
