@@ -279,6 +279,8 @@ private:
     int StopKestnamRecording();
     // Whether the last recording left a file; an empty one is removed.
     bool LastRecordingKept();
+    // A UVC recording whose file failed: reported as a failed write.
+    void OnUvcRecordingFailed();
 
     // Application settings
     void LoadSettingParam();
@@ -395,6 +397,8 @@ private:
     // The open camera's live size of that width and height; the preview
     // index when it offers none such.
     int PreviewIndexOfSize(int width, int height) const;
+    // Goes back to the size that worked when the camera cannot take the new one.
+    void ChangeUvcPreview(int index);
     // Called on the SDK's thread; queues a copy to the GUI thread.
     static void HistogramCallback(const float* grey, const float* blue, const float* green,
                                   const float* red, void* ctx);
@@ -473,6 +477,8 @@ private:
     QTime m_recordClock;
     QString m_lastRecordPath;
     bool m_recording = false;
+    // Set when the UVC camera reports its recording failed.
+    bool m_uvcRecordFailed = false;
     bool m_grab = false;
     bool m_sliderPressed = false;
     // While a Kestnam camera's own values are shown on the panels, the slots

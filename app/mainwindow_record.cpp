@@ -154,6 +154,14 @@ void MainWindow::OnVideoWriteFailed()
     emit stopedRecordVideo(closed == 0 ? kWriteFailed : -1);
 }
 
+void MainWindow::OnUvcRecordingFailed()
+{
+    // The camera keeps what it wrote; the live picture goes on without it.
+    m_uvcRecordFailed = true;
+    m_recording = false;
+    emit stopedRecordVideo(kWriteFailed);
+}
+
 void MainWindow::OnStopRecordVideo()
 {
     // Whoever asks, no frame may reach a writer that is being closed.
@@ -172,8 +180,11 @@ void MainWindow::OnStopRecordVideo()
     } else if (m_kestnam) {
         emit stopedRecordVideo(StopKestnamRecording());
     } else if (m_uvcCamera) {
+        m_uvcRecordFailed = false;
         m_uvcCamera->stopCap();
-        emit stopedRecordVideo(0);
+        // A file that could not be finished has been reported already.
+        if (!m_uvcRecordFailed)
+            emit stopedRecordVideo(0);
     }
 }
 

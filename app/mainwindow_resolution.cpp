@@ -65,11 +65,7 @@ void MainWindow::OnCurrentIndexChangedPreviewResolution(int index)
         if (!ChangeZizozudPreview(index))
             ShowPreviewFailure();
     } else if (m_uvcCamera) {
-        // Both lists of a UVC camera hold its sizes: the still follows the live size.
-        m_previewIndex = index;
-        m_stillIndex = index;
-        m_uvcCamera->setPreviewResolution(index);
-        m_activeCapturePanel->SetSnapBoxIndex(index);
+        ChangeUvcPreview(index);
     }
     // A Kestnam camera has a single fixed size.
 }
@@ -82,6 +78,22 @@ int MainWindow::PreviewIndexOfSize(int width, int height) const
             return int(i);
     }
     return m_previewIndex;
+}
+
+void MainWindow::ChangeUvcPreview(int index)
+{
+    const int working = m_previewIndex;
+    // Both lists of a UVC camera hold its sizes: the still follows the live size.
+    m_previewIndex = index;
+    m_stillIndex = index;
+    if (!m_uvcCamera->setPreviewResolution(index)) {
+        // The camera is back at the size that worked; the lists say so.
+        m_previewIndex = working;
+        m_stillIndex = working;
+        m_activeCapturePanel->SetPreviewBoxIndex(working);
+        ShowPreviewFailure();
+    }
+    m_activeCapturePanel->SetSnapBoxIndex(m_stillIndex);
 }
 
 bool MainWindow::ChangeZizozudPreview(int index)

@@ -38,6 +38,11 @@ bool MainWindow::OpenUvc()
         if (closings == m_uvcClosings)
             OnUvcStill(image);
     });
+    connect(m_uvcCamera, &RYSCMOS::recordingFailed, this, &MainWindow::OnUvcRecordingFailed);
+    // The camera opens at its first size; the lists filled below must not
+    // restart it at the size of the camera open before.
+    m_previewIndex = 0;
+    m_stillIndex = 0;
 
     EnablePanel(true);
     if (!m_uvcCamera->startSCMOSCamera()) {

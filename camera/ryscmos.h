@@ -30,7 +30,9 @@ public:
     virtual QList<QSize> getSupportResolution() = 0;
     virtual QImage grabImage(QString) = 0;
     virtual bool captureVideo(QString path) = 0;
-    virtual void setPreviewResolution(int index) = 0;
+    // False when the camera cannot take the size; it then runs at its
+    // previous size again where it can.
+    virtual bool setPreviewResolution(int index) = 0;
     virtual bool isAutoExposureSupport() = 0;
     virtual void setAutoExposure(bool on) = 0;
     virtual bool isBacklightCompensationSupport() = 0;
@@ -80,4 +82,8 @@ signals:
     // A still asked for with grabImage() is ready; emitted from the capture
     // thread, so receivers connect with the automatic or queued type.
     void grabImageState(QImage image);
+    // A recording ended because its file could not be written or its stream
+    // failed; the live picture goes on. Emitted on the GUI thread, also from
+    // inside stopCap() when the file could not be finished.
+    void recordingFailed();
 };

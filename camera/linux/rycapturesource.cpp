@@ -7,6 +7,7 @@
 #include <linux/videodev2.h>
 #include <sys/ioctl.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -22,6 +23,8 @@ struct CapsUnref {
     void operator()(GstCaps* caps) const { gst_caps_unref(caps); }
 };
 using CapsPtr = std::unique_ptr<GstCaps, CapsUnref>;
+
+const QByteArray kRawMedia = QByteArrayLiteral("video/x-raw");
 
 bool isFaster(int num, int den, int thanNum, int thanDen)
 {
@@ -120,14 +123,22 @@ QVector<RYCaptureFormat> ryCaptureFormats(const GstCaps* caps)
     return formats;
 }
 
-QList<QSize> ryDistinctSizes(const QVector<RYCaptureFormat>& formats)
+QVector<RYCaptureFormat> ryFastestPerSize(const QVector<RYCaptureFormat>& formats)
 {
-    QList<QSize> sizes;
+    QVector<RYCaptureFormat> fastest;
     for (const RYCaptureFormat& format : formats) {
-        if (!sizes.contains(format.size))
-            sizes.append(format.size);
+        const auto same = std::find_if(fastest.begin(), fastest.end(),
+            [&format](const RYCaptureFormat& chosen) { return chosen.size == format.size; });
+        if (same == fastest.end()) {
+            fastest.append(format);
+            continue;
+        }
+        const bool faster = isFaster(format.rateNum, format.rateDen, same->rateNum, same->rateDen);
+        const bool asFast = !faster && !isFaster(same->rateNum, same->rateDen, format.rateNum, format.rateDen);
+        if (faster || (asFast && same->media != kRawMedia && format.media == kRawMedia))
+            *same = format;
     }
-    return sizes;
+    return fastest;
 }
 
 double ryFrameRate(int rateNum, int rateDen)
@@ -201,10 +212,13 @@ GstElement* RYV4l2CaptureSource::makeElement(const RYCaptureFormat&)
     return source;
 }
 
-RYTestCaptureSource::RYTestCaptureSource(QVector<RYCaptureFormat> formats, int scroll)
-    : offered(std::move(formats))
-    , scroll(scroll)
+RYTestCaptureSource::RYTestCaptureSource(const QByteArray& caps, int scroll)
+    : scroll(scroll)
 {
+    if (!ryGstReady())
+        return;
+    CapsPtr parsed(gst_caps_from_string(caps.constData()));
+    offered = ryCaptureFormats(parsed.get());
 }
 
 QString RYTestCaptureSource::describe() const

@@ -24,8 +24,9 @@ bool ryGstReady();
 // The formats a source's caps offer, in their order; structures without a
 // fixed width and height are left out.
 QVector<RYCaptureFormat> ryCaptureFormats(const GstCaps* caps);
-// Each size once, in the order of first appearance.
-QList<QSize> ryDistinctSizes(const QVector<RYCaptureFormat>& formats);
+// Each size once, in the order of first appearance, in the format that gives
+// it the highest rate; of two equally fast, the raw one, which needs no decoding.
+QVector<RYCaptureFormat> ryFastestPerSize(const QVector<RYCaptureFormat>& formats);
 // Frames per second of a rate; 0 when the rate has no duration.
 double ryFrameRate(int rateNum, int rateDen);
 
@@ -57,13 +58,15 @@ private:
     QString node;
 };
 
-// A live test pattern offering a fixed list of formats.
+// A live test pattern offering the formats of a caps text, which is written
+// as v4l2src reports a camera: raw formats before compressed ones, within a
+// format the sizes from the largest down, each with its list of rates.
 class RYTestCaptureSource : public RYCaptureSource
 {
 public:
     // The pattern moves by scroll pixels a frame, so that a picture that
     // stopped is seen to stop.
-    explicit RYTestCaptureSource(QVector<RYCaptureFormat> formats, int scroll = 0);
+    explicit RYTestCaptureSource(const QByteArray& caps, int scroll = 0);
 
     QString describe() const override;
     QVector<RYCaptureFormat> formats() override;

@@ -1,5 +1,6 @@
 #include "rypreviewcarrier.h"
 
+#include <QEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -27,6 +28,7 @@ RYPreviewCarrier::RYPreviewCarrier(QWidget* host, std::shared_ptr<RYFrameSlot> f
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setGeometry(0, 0, host->width(), host->height());
+    host->installEventFilter(this);
     std::lock_guard<std::mutex> lock(slot->mutex);
     slot->carrier = this;
 }
@@ -35,6 +37,13 @@ RYPreviewCarrier::~RYPreviewCarrier()
 {
     std::lock_guard<std::mutex> lock(slot->mutex);
     slot->carrier = nullptr;
+}
+
+bool RYPreviewCarrier::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parent() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        resize(parentWidget()->size());
+    return QWidget::eventFilter(watched, event);
 }
 
 void RYPreviewCarrier::paintEvent(QPaintEvent*)

@@ -35,6 +35,9 @@ public:
     ~RYPreviewCarrier() override;
 
 protected:
+    // The host's resizes and showings: the picture fills it however it was
+    // opened, also in a page that was hidden then.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -22,6 +22,8 @@ namespace {
 // A camera may take a while to deliver its first frame after opening.
 constexpr auto kFirstFrameLimit = std::chrono::seconds(10);
 constexpr auto kFinishLimit = std::chrono::seconds(30);
+// What a cut recording loses at most.
+constexpr guint kFragmentMs = 1000;
 
 struct GstObjectUnref {
     void operator()(gpointer object) const { gst_object_unref(object); }
@@ -73,16 +75,21 @@ struct RYSCMOSGST::Stream {
     QString name;
     std::shared_ptr<RYFrameSlot> slot = std::make_shared<RYFrameSlot>();
     StillDone stillDone;
+    RecordFailed recordFailedHandler;
+    // The running pipeline's recording branch; not owned.
+    GstElement* recordBin = nullptr;
     int pendingStills = 0;
     quint64 frames = 0;
     bool gotFrame = false;
     bool failed = false;
+    bool recordFailed = false;
     bool ended = false;
 
-    void reset()
+    void reset(GstElement* recording)
     {
         std::lock_guard<std::mutex> lock(mutex);
-        gotFrame = failed = ended = false;
+        recordBin = recording;
+        gotFrame = failed = recordFailed = ended = false;
     }
 
     static GstBusSyncReply onMessage(GstBus*, GstMessage* message, gpointer self)
@@ -95,21 +102,43 @@ struct RYSCMOSGST::Stream {
     void handle(GstMessage* message)
     {
         if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
-            GError* error = nullptr;
-            gst_message_parse_error(message, &error, nullptr);
-            std::lock_guard<std::mutex> lock(mutex);
-            // The elements behind the first fault only echo it.
-            if (!failed)
-                rySysLog(LOG_ERR, QStringLiteral("%1: %2").arg(name, QString::fromUtf8(error ? error->message : "?")));
-            if (error)
-                g_error_free(error);
-            failed = true;
-            changed.notify_all();
+            fault(message);
         } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
             std::lock_guard<std::mutex> lock(mutex);
             ended = true;
             changed.notify_all();
         }
+    }
+
+    // A fault inside the recording branch ends the recording only; the
+    // camera's own stream goes on.
+    void fault(GstMessage* message)
+    {
+        GError* error = nullptr;
+        gst_message_parse_error(message, &error, nullptr);
+        const QString text = QString::fromUtf8(error ? error->message : "?");
+        if (error)
+            g_error_free(error);
+        RecordFailed notify;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            // The elements behind the first fault only echo it.
+            if (failed || recordFailed)
+                return;
+            const bool inRecording
+                = recordBin && gst_object_has_as_ancestor(GST_MESSAGE_SRC(message), GST_OBJECT(recordBin));
+            const QString where = inRecording ? QStringLiteral(" recording") : QString();
+            rySysLog(LOG_ERR, QStringLiteral("%1%2: %3").arg(name, where, text));
+            if (inRecording) {
+                recordFailed = true;
+                notify = recordFailedHandler;
+            } else {
+                failed = true;
+            }
+            changed.notify_all();
+        }
+        if (notify)
+            notify();
     }
 
     static GstFlowReturn onSample(GstAppSink* sink, gpointer self)
@@ -173,9 +202,42 @@ struct RYSCMOSGST::Pipeline {
 
 namespace {
 
+// tee ! queue ! videoconvert ! I420 ! x264enc ! qtmux ! filesink, in a bin of
+// its own so that its faults are told from the camera's; null when it cannot
+// be built.
+GstElement* addRecording(GstBin* bin, GstElement* tee, const QString& path)
+{
+    GstElement* recording = gst_bin_new("recording");
+    gst_bin_add(bin, recording);
+    GstBin* branch = GST_BIN(recording);
+    GstElement* queue = addElement(branch, "queue");
+    GstElement* convert = addElement(branch, "videoconvert");
+    GstElement* planar
+        = addFilter(branch, gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", nullptr));
+    GstElement* encoder = addElement(branch, "x264enc");
+    GstElement* muxer = addElement(branch, "qtmux");
+    GstElement* file = addElement(branch, "filesink");
+    if (!queue || !convert || !planar || !encoder || !muxer || !file)
+        return nullptr;
+    // Recording runs in real time beside the live picture, so speed beats size.
+    gst_util_set_object_arg(G_OBJECT(encoder), "speed-preset", "superfast");
+    gst_util_set_object_arg(G_OBJECT(encoder), "tune", "zerolatency");
+    // The index goes out with every fragment, not only at the end: a file cut
+    // by a full disk, a killed program or a pulled cable still plays.
+    g_object_set(muxer, "fragment-duration", kFragmentMs, nullptr);
+    g_object_set(file, "location", QFile::encodeName(path).constData(), nullptr);
+    PadPtr input(gst_element_get_static_pad(queue, "sink"));
+    if (!gst_element_add_pad(recording, gst_ghost_pad_new("sink", input.get()))
+        || !gst_element_link_many(queue, convert, planar, encoder, muxer, file, nullptr)
+        || !gst_element_link(tee, recording))
+        return nullptr;
+    return recording;
+}
+
 // source ! format ! [jpegdec] ! videoconvert ! BGRx ! tee ! queue ! appsink
-//                                                      tee ! queue ! videoconvert ! x264enc ! qtmux ! filesink
-bool buildInto(GstBin* bin, GstElement* source, const RYCaptureFormat& format, const QString& recordPath,
+//                                                      tee ! recording
+// Gives the tee, null when the pipeline cannot be built.
+GstElement* buildLive(GstBin* bin, GstElement* source, const RYCaptureFormat& format,
     GstAppSinkCallbacks* callbacks, gpointer stream)
 {
     gst_bin_add(bin, source);
@@ -187,7 +249,7 @@ bool buildInto(GstBin* bin, GstElement* source, const RYCaptureFormat& format, c
     GstElement* previewQueue = addElement(bin, "queue");
     GstElement* sink = addElement(bin, "appsink");
     if (!wanted || (format.media == "image/jpeg" && !decode) || !convert || !pixels || !tee || !previewQueue || !sink)
-        return false;
+        return nullptr;
     // The picture may fall behind; the camera must not wait for it.
     g_object_set(previewQueue, "max-size-buffers", 2u, "max-size-time", guint64(0), "max-size-bytes", 0u, nullptr);
     gst_util_set_object_arg(G_OBJECT(previewQueue), "leaky", "downstream");
@@ -196,22 +258,7 @@ bool buildInto(GstBin* bin, GstElement* source, const RYCaptureFormat& format, c
     const bool linked = gst_element_link(source, wanted)
         && (decode ? gst_element_link_many(wanted, decode, convert, nullptr) : gst_element_link(wanted, convert))
         && gst_element_link_many(convert, pixels, tee, previewQueue, sink, nullptr);
-    if (!linked || recordPath.isEmpty())
-        return linked;
-
-    GstElement* recordQueue = addElement(bin, "queue");
-    GstElement* recordConvert = addElement(bin, "videoconvert");
-    GstElement* planar = addFilter(bin, gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", nullptr));
-    GstElement* encoder = addElement(bin, "x264enc");
-    GstElement* muxer = addElement(bin, "qtmux");
-    GstElement* file = addElement(bin, "filesink");
-    if (!recordQueue || !recordConvert || !planar || !encoder || !muxer || !file)
-        return false;
-    // Recording runs in real time beside the live picture, so speed beats size.
-    gst_util_set_object_arg(G_OBJECT(encoder), "speed-preset", "superfast");
-    gst_util_set_object_arg(G_OBJECT(encoder), "tune", "zerolatency");
-    g_object_set(file, "location", QFile::encodeName(recordPath).constData(), nullptr);
-    return gst_element_link_many(tee, recordQueue, recordConvert, planar, encoder, muxer, file, nullptr);
+    return linked ? tee : nullptr;
 }
 
 } // namespace
@@ -240,7 +287,7 @@ RYSCMOSGST::RYSCMOSGST(QWidget* host, std::unique_ptr<RYCaptureSource> source,
     , stream(std::make_unique<Stream>())
 {
     stream->name = this->source->describe();
-    formats = this->source->formats();
+    formats = ryFastestPerSize(this->source->formats());
     if (host) {
         carrier = new RYPreviewCarrier(host, stream->slot);
         carrier->raise();
@@ -262,42 +309,67 @@ bool RYSCMOSGST::run(const QString& recordPath)
         return made;
     }();
     halt();
-    stream->reset();
     auto built = std::make_unique<Pipeline>();
     built->bin = ElementPtr(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr))));
+    GstBin* bin = GST_BIN(built->bin.get());
     GstElement* element = source->makeElement(active);
-    if (!element || !buildInto(GST_BIN(built->bin.get()), element, active, recordPath, &callbacks, stream.get())) {
+    GstElement* tee = element ? buildLive(bin, element, active, &callbacks, stream.get()) : nullptr;
+    GstElement* recording = tee && !recordPath.isEmpty() ? addRecording(bin, tee, recordPath) : nullptr;
+    if (!tee || (!recordPath.isEmpty() && !recording)) {
         rySysLog(LOG_ERR, QStringLiteral("%1: cannot build the capture pipeline").arg(stream->name));
         return false;
     }
+    stream->reset(recording);
     built->bus = BusPtr(gst_element_get_bus(built->bin.get()));
     gst_bus_set_sync_handler(built->bus.get(), &Stream::onMessage, stream.get(), nullptr);
     const bool started = gst_element_set_state(built->bin.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE
-        && stream->waitFor(kFirstFrameLimit, [this] { return stream->gotFrame || stream->failed; })
-        && !stream->failed;
+        && stream->waitFor(kFirstFrameLimit,
+            [this] { return stream->gotFrame || stream->failed || stream->recordFailed; })
+        && !stream->failed && !stream->recordFailed;
     if (!started) {
-        rySysLog(LOG_ERR, QStringLiteral("%1 delivers no picture").arg(stream->name));
+        rySysLog(LOG_ERR, QStringLiteral("%1 delivers no picture at %2x%3")
+                              .arg(stream->name)
+                              .arg(active.size.width())
+                              .arg(active.size.height()));
         return false;
     }
     pipeline = std::move(built);
     return true;
 }
 
-void RYSCMOSGST::finishRecording()
+bool RYSCMOSGST::finishRecording()
 {
     if (!recording || !pipeline)
-        return;
+        return true;
     recording = false;
-    // The movie is playable only once the muxer has seen the end of the stream.
-    gst_element_send_event(pipeline->bin.get(), gst_event_new_eos());
-    if (!stream->waitFor(kFinishLimit, [this] { return stream->ended || stream->failed; }))
-        rySysLog(LOG_ERR, QStringLiteral("%1: the recording was not completed in time").arg(stream->name));
+    bool flowing = false;
+    {
+        std::lock_guard<std::mutex> lock(stream->mutex);
+        flowing = !stream->failed && !stream->recordFailed;
+    }
+    // The movie is finished once the muxer has seen the end of the stream,
+    // which a broken stream never brings.
+    if (flowing) {
+        gst_element_send_event(pipeline->bin.get(), gst_event_new_eos());
+        const bool over = stream->waitFor(
+            kFinishLimit, [this] { return stream->ended || stream->failed || stream->recordFailed; });
+        if (!over)
+            rySysLog(LOG_ERR, QStringLiteral("%1: the recording was not completed in time").arg(stream->name));
+    }
+    bool finished = false;
+    {
+        std::lock_guard<std::mutex> lock(stream->mutex);
+        finished = stream->ended && !stream->failed && !stream->recordFailed;
+    }
     halt();
+    return finished;
 }
 
 void RYSCMOSGST::halt()
 {
     pipeline.reset();
+    std::lock_guard<std::mutex> lock(stream->mutex);
+    stream->recordBin = nullptr;
 }
 
 bool RYSCMOSGST::startCamera()
@@ -370,32 +442,56 @@ bool RYSCMOSGST::isCapture() const
     return recording;
 }
 
-void RYSCMOSGST::stopCapture()
+bool RYSCMOSGST::stopCapture()
 {
     if (!recording)
-        return;
-    finishRecording();
+        return true;
+    const bool finished = finishRecording();
     run(QString());
+    return finished;
+}
+
+void RYSCMOSGST::setRecordFailedHandler(RecordFailed failed)
+{
+    std::lock_guard<std::mutex> lock(stream->mutex);
+    stream->recordFailedHandler = std::move(failed);
+}
+
+bool RYSCMOSGST::dropFailedRecording()
+{
+    if (!recording)
+        return false;
+    {
+        std::lock_guard<std::mutex> lock(stream->mutex);
+        if (!stream->recordFailed)
+            return false;
+    }
+    recording = false;
+    halt();
+    run(QString());
+    return true;
 }
 
 QList<QSize> RYSCMOSGST::getReso() const
 {
-    return ryDistinctSizes(formats);
+    QList<QSize> sizes;
+    for (const RYCaptureFormat& format : formats)
+        sizes.append(format.size);
+    return sizes;
 }
 
-void RYSCMOSGST::setPreviewRes(int index)
+bool RYSCMOSGST::setPreviewRes(int index)
 {
-    const QList<QSize> sizes = getReso();
-    if (!pipeline || index < 0 || index >= sizes.size())
-        return;
+    if (index < 0 || index >= formats.size())
+        return false;
     finishRecording();
-    for (const RYCaptureFormat& format : formats) {
-        if (format.size == sizes.at(index)) {
-            active = format;
-            break;
-        }
-    }
+    const RYCaptureFormat working = active;
+    active = formats.at(index);
+    if (run(QString()))
+        return true;
+    active = working;
     run(QString());
+    return false;
 }
 
 double RYSCMOSGST::getFrameRate() const

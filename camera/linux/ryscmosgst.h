@@ -21,6 +21,10 @@ class RYSCMOSGST
 public:
     // Runs on the streaming thread once a still's file is written, or failed.
     using StillDone = std::function<void(bool ok)>;
+    // Runs on a streaming thread when the recording's file cannot be written
+    // or its encoding fails; dropFailedRecording() on the GUI thread then
+    // brings the live picture back.
+    using RecordFailed = std::function<void()>;
 
     // Null when the source offers no format or delivers no frame (the node
     // is gone or busy in another program): such a camera cannot be opened.
@@ -42,13 +46,23 @@ public:
     static QString stillPath();
 
     // False when the recording cannot start, or the file exists already.
+    // The movie is written in fragments, so that a file cut at any moment
+    // plays up to its last fragment.
     bool captureVideo(const QString& path);
     bool isCapture() const;
-    void stopCapture();
+    // False when the movie could not be finished.
+    bool stopCapture();
+    void setRecordFailedHandler(RecordFailed failed);
+    // Ends a recording whose file failed and restarts the live picture
+    // without it; false when no failed recording runs.
+    bool dropFailedRecording();
 
+    // Each size once, the first one the camera opens at.
     QList<QSize> getReso() const;
-    // An index outside getReso() is ignored.
-    void setPreviewRes(int index);
+    // Restarts the camera at the size; false when it cannot take it (an index
+    // outside getReso() included), and it then runs at its previous size again
+    // where it can.
+    bool setPreviewRes(int index);
     double getFrameRate() const;
     void resizeWindow(int width, int height);
 
@@ -65,11 +79,13 @@ private:
         std::unique_ptr<UVCParameterControl> control);
     // Builds and plays, and waits for the first frame.
     bool run(const QString& recordPath);
-    void finishRecording();
+    // False when the movie could not be finished.
+    bool finishRecording();
     void halt();
 
     std::unique_ptr<RYCaptureSource> source;
     std::unique_ptr<UVCParameterControl> control;
+    // One format a size, the fastest.
     QVector<RYCaptureFormat> formats;
     RYCaptureFormat active;
     std::unique_ptr<Stream> stream;

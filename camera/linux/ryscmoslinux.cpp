@@ -53,6 +53,9 @@ RYSCMOSLINUX::RYSCMOSLINUX(QWidget* host, QString id, std::unique_ptr<RYCaptureS
     if (!session)
         return;
     session->setStillHandler([this](bool ok) { snapStillImage(ok); });
+    // The pipeline is restarted from the GUI thread, never from its own.
+    session->setRecordFailedHandler(
+        [this] { QMetaObject::invokeMethod(this, [this] { dropFailedRecording(); }, Qt::QueuedConnection); });
     opened = true;
 }
 
@@ -81,8 +84,15 @@ bool RYSCMOSLINUX::isCap()
 
 void RYSCMOSLINUX::stopCap()
 {
-    if (session)
-        session->stopCapture();
+    if (session && session->isCapture() && !session->stopCapture())
+        emit recordingFailed();
+}
+
+void RYSCMOSLINUX::dropFailedRecording()
+{
+    // A recording stopped meanwhile has been reported by stopCap().
+    if (session && session->dropFailedRecording())
+        emit recordingFailed();
 }
 
 QList<QSize> RYSCMOSLINUX::getSupportResolution()
@@ -113,10 +123,9 @@ bool RYSCMOSLINUX::captureVideo(QString path)
     return session && session->captureVideo(path);
 }
 
-void RYSCMOSLINUX::setPreviewResolution(int index)
+bool RYSCMOSLINUX::setPreviewResolution(int index)
 {
-    if (session)
-        session->setPreviewRes(index);
+    return session && session->setPreviewRes(index);
 }
 
 UVCParameterControl* RYSCMOSLINUX::control() const

@@ -34,7 +34,7 @@ public:
     QList<QSize> getSupportResolution() override;
     QImage grabImage(QString) override;
     bool captureVideo(QString path) override;
-    void setPreviewResolution(int index) override;
+    bool setPreviewResolution(int index) override;
     bool isAutoExposureSupport() override;
     void setAutoExposure(bool on) override;
     bool isBacklightCompensationSupport() override;
@@ -86,6 +86,8 @@ private:
 
     // Runs on the streaming thread.
     void snapStillImage(bool ok);
+    // On the GUI thread, once the session saw its recording fail.
+    void dropFailedRecording();
     UVCParameterControl* control() const;
     void uvcRange(RangeQuery query, long* min, long* max, long* def) const;
     void uvcSet(Setter setter, long value) const;

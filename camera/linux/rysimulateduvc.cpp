@@ -80,19 +80,16 @@ public:
     }
 };
 
-// Each size as motion JPEG at full rate, then raw at the rate USB 2.0 leaves
-// for it; the first format of a size is the one a resolution change picks.
-QVector<RYCaptureFormat> offeredFormats()
-{
-    return {
-        {QSize(1920, 1080), "image/jpeg", {}, 30, 1},
-        {QSize(1920, 1080), "video/x-raw", "YUY2", 5, 1},
-        {QSize(1280, 720), "image/jpeg", {}, 30, 1},
-        {QSize(1280, 720), "video/x-raw", "YUY2", 10, 1},
-        {QSize(640, 480), "image/jpeg", {}, 30, 1},
-        {QSize(640, 480), "video/x-raw", "YUY2", 30, 1},
-    };
-}
+// A USB 2.0 camera as v4l2src reports it: raw formats first, which the bus
+// carries at full rate only at the smallest size, then motion JPEG at full
+// rate at every size; within a format the sizes from the largest down.
+const char kOfferedCaps[]
+    = "video/x-raw, format=YUY2, width=1920, height=1080, framerate=(fraction){ 5/1 }; "
+      "video/x-raw, format=YUY2, width=1280, height=720, framerate=(fraction){ 10/1, 5/1 }; "
+      "video/x-raw, format=YUY2, width=640, height=480, framerate=(fraction){ 30/1, 20/1, 15/1, 10/1, 5/1 }; "
+      "image/jpeg, width=1920, height=1080, framerate=(fraction){ 30/1, 25/1, 20/1, 15/1, 10/1, 5/1 }; "
+      "image/jpeg, width=1280, height=720, framerate=(fraction){ 30/1, 25/1, 20/1, 15/1, 10/1, 5/1 }; "
+      "image/jpeg, width=640, height=480, framerate=(fraction){ 30/1, 25/1, 20/1, 15/1, 10/1, 5/1 }";
 
 // A vendor or product id: a number, or hexadecimal text with or without "0x".
 std::optional<unsigned> usbId(const QJsonValue& value)
@@ -204,7 +201,7 @@ std::unique_ptr<RYSCMOSCAMERA> simulatedEnumerator(const QVector<RYUsbDevice>& c
     auto factory = [attached](QWidget* host, const QString& id) -> RYSCMOS* {
         if (!attached.contains(id))
             return nullptr;
-        return new RYSCMOSLINUX(host, id, std::make_unique<RYTestCaptureSource>(offeredFormats(), kScroll),
+        return new RYSCMOSLINUX(host, id, std::make_unique<RYTestCaptureSource>(kOfferedCaps, kScroll),
             std::make_unique<UVCCameraControl>(CreateSimulatedControlTransport(id)));
     };
     return std::make_unique<RYSCMOSCAMERALINUX>(std::move(watcher), factory);

@@ -1,13 +1,19 @@
 // The window on a simulated UVC camera: the real camera object and capture
 // session over GStreamer's test source, as scripts/run shows it. What the user
 // sees: the live tab, a still tab, a quick-saved file and a .mov that plays.
+#include "filesizelimit.h"
+#include "linux/rypreviewcarrier.h"
 #include "mainwindowharness.h"
 #include "linux/rysimulateduvc.h"
 #include "maintabwidget.h"
 #include "mainwindow.h"
+#include "maploader.h"
 #include "videoprobe.h"
+#include "videoview.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QGraphicsView>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -29,6 +35,25 @@ namespace {
 
 const char kCamera[] = "USB 2.0 Camera";
 
+QString text(const char* id)
+{
+    return MapLoader(LANG_DEFAULT).GetMap().value(QLatin1String(id));
+}
+
+// The live tab as the user sees it, the camera's picture over the view.
+QImage livePicture(MainWindowHarness& h)
+{
+    return h.view(0)->GetGraphicsView()->grab().toImage();
+}
+
+// Two looks at the live picture 200 ms apart differ.
+bool pictureMoves(MainWindowHarness& h)
+{
+    const QImage before = livePicture(h);
+    QTest::qWait(200);
+    return livePicture(h) != before;
+}
+
 QSettings applicationStore()
 {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Lumvarn"),
@@ -45,8 +70,14 @@ private slots:
     void init();
     void cleanup();
     void liveStillQuickSaveAndRecording();
+    void livePictureMoves();
+    void pictureFillsItsViewOpenedBehindAnotherTab();
+    void recordingThatFillsTheDisk();
 
 private:
+    // Records into the folder of that name.
+    bool openCamera(MainWindowHarness& h, const QString& movies = QStringLiteral("movies"));
+
     QTemporaryDir m_dir;
     QByteArray m_oldScenario;
 };
@@ -108,6 +139,78 @@ void TestMainWindowSimUvc::liveStillQuickSaveAndRecording()
     QCOMPARE(QSize(movie.width, movie.height), QSize(1920, 1080));
     QVERIFY2(movie.frames >= 10, qPrintable(QString::number(movie.frames)));
     QCOMPARE(h.script().criticalTexts(), QStringList());
+}
+
+bool TestMainWindowSimUvc::openCamera(MainWindowHarness& h, const QString& movies)
+{
+    if (!h.isValid() || !h.configure(QStringLiteral(R"({"zizozud": [], "kestnam": []})")))
+        return false;
+    applicationStore().setValue("RecordPath", m_dir.filePath(movies));
+    h.createWindow(CreateUvcEnumerator());
+    return h.clickCamera(QLatin1String(kCamera)) && h.script().criticalTexts().isEmpty();
+}
+
+void TestMainWindowSimUvc::livePictureMoves()
+{
+    MainWindowHarness h;
+    QVERIFY(openCamera(h));
+    // From the first frame on.
+    QTRY_VERIFY_WITH_TIMEOUT(pictureMoves(h), 10000);
+    QVERIFY(pictureMoves(h));
+    QVERIFY(pictureMoves(h));
+}
+
+void TestMainWindowSimUvc::pictureFillsItsViewOpenedBehindAnotherTab()
+{
+    const QString image = m_dir.filePath(QStringLiteral("image.png"));
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(image));
+    MainWindowHarness h;
+    QVERIFY(h.isValid());
+    QVERIFY(h.configure(QStringLiteral(R"({"zizozud": [], "kestnam": []})")));
+    h.createWindow(CreateUvcEnumerator());
+    h.script().openFileNames.enqueue(image);
+    h.toolAction(0)->trigger();
+    QCOMPARE(h.tabs()->count(), 1);
+
+    QVERIFY(h.clickCamera(QLatin1String(kCamera)));
+    QCOMPARE(h.tabs()->count(), 2);
+    QCOMPARE(h.tabs()->currentIndex(), 0);
+    h.tabs()->setCurrentIndex(1);
+    QGraphicsView* host = h.view(1)->GetGraphicsView();
+    RYPreviewCarrier* carrier = host->findChild<RYPreviewCarrier*>();
+    QVERIFY(carrier);
+    // The size a page that was never shown has.
+    QVERIFY(host->size() != QSize(640, 480));
+    QTRY_COMPARE(carrier->geometry(), host->rect());
+}
+
+void TestMainWindowSimUvc::recordingThatFillsTheDisk()
+{
+    MainWindowHarness h;
+    const QDir movies(m_dir.filePath(QStringLiteral("full")));
+    QVERIFY(openCamera(h, QStringLiteral("full")));
+    QTRY_VERIFY_WITH_TIMEOUT(h.frameInfoText().contains(QLatin1String("fps")), 10000);
+    {
+        FileSizeLimit full(256 * 1024);
+        QVERIFY(full.isValid());
+        h.recordButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!h.script().criticalTexts().isEmpty(), 30000);
+    }
+    const QStringList files = movies.entryList({QStringLiteral("*.mov")});
+    QCOMPARE(files.size(), 1);
+    const QString path = movies.filePath(files.first());
+    QCOMPARE(h.script().criticalTexts(), QStringList(text("ids_error_recordwrite_failed") + "\n" + path));
+    QVERIFY(!h.statusMessage().contains(path));
+    // The picture is live again, and a click records anew.
+    QTRY_VERIFY_WITH_TIMEOUT(pictureMoves(h), 10000);
+    QVERIFY(h.previewBox()->isEnabled());
+    h.recordButton()->click();
+    QTest::qWait(500);
+    h.recordButton()->click();
+    QCOMPARE(h.script().criticalTexts().size(), 1);
+    QCOMPARE(movies.entryList({QStringLiteral("*.mov")}).size(), 2);
 }
 
 QTEST_MAIN(TestMainWindowSimUvc)

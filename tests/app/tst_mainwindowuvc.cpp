@@ -411,7 +411,7 @@ private slots:
         int tab = 1;
         int file = 0;
         for (int i = 0; i < requests.size(); ++i) {
-            const QImage expected = FakeUvcCamera::stillImage(QSize(640, 480), i + 1);
+            const QImage expected = FakeUvcCamera::stillImage(QSize(1920, 1080), i + 1);
             const QImage got = requests.at(i) == 's' ? h.shownImage(tab++) : QImage(folder.filePath(files.at(file++)));
             QCOMPARE(got.size(), expected.size());
             QCOMPARE(got.pixelColor(10, 10), expected.pixelColor(10, 10));
@@ -477,6 +477,40 @@ private slots:
         }
     }
 
+    void recordingWhoseFileFails_data()
+    {
+        QTest::addColumn<bool>("whileRecording");
+
+        QTest::newRow("while recording") << true;
+        QTest::newRow("at the stop") << false;
+    }
+
+    void recordingWhoseFileFails()
+    {
+        QFETCH(bool, whileRecording);
+
+        QTemporaryDir movies;
+        MainWindowHarness h;
+        applicationStore().setValue("RecordPath", movies.path());
+        h.uvc().finishFails = !whileRecording;
+        QVERIFY(openUvc(h));
+        h.recordButton()->click();
+        const QString path = h.uvc().callArgs("captureVideo").value(0);
+        QVERIFY(!path.isEmpty());
+
+        if (whileRecording)
+            h.uvc().camera->failRecording();
+        else
+            h.recordButton()->click();
+        QCOMPARE(h.script().criticalTexts(), QStringList(text("ids_error_recordwrite_failed") + "\n" + path));
+        QVERIFY(h.statusMessage().isEmpty());
+        QVERIFY(h.previewBox()->isEnabled());
+        // Nothing records now: the next click starts a new recording.
+        h.recordButton()->click();
+        QCOMPARE(h.uvc().callCount("captureVideo"), 2);
+        QCOMPARE(h.uvc().callCount("stopCap"), whileRecording ? 0 : 1);
+    }
+
     void closingTheTabStopsARecording()
     {
         QTemporaryDir movies;
@@ -503,7 +537,56 @@ private slots:
 
         h.snapButton()->click();
         QTRY_COMPARE(h.tabs()->count(), 2);
-        QCOMPARE(h.shownImage(1).size(), QSize(320, 240));
+        QCOMPARE(h.shownImage(1).size(), QSize(640, 480));
+    }
+
+    void resolutionThatFails()
+    {
+        MainWindowHarness h;
+        h.uvc().refusedResolutions = {2};
+        QVERIFY(openUvc(h));
+
+        h.previewBox()->setCurrentIndex(2);
+        QCOMPARE(h.script().criticalTexts(), QStringList(text("ids_dscap_internal_previewfail")));
+        QCOMPARE(h.previewBox()->currentIndex(), 0);
+        QCOMPARE(h.snapBox()->currentIndex(), 0);
+
+        h.previewBox()->setCurrentIndex(1);
+        QCOMPARE(h.uvc().callArgs("setPreviewResolution"), (QStringList{"2", "1"}));
+        QCOMPARE(h.script().criticalTexts().size(), 1);
+        QCOMPARE(h.snapBox()->currentIndex(), 1);
+        h.snapButton()->click();
+        QTRY_COMPARE(h.tabs()->count(), 2);
+        QCOMPARE(h.shownImage(1).size(), QSize(1280, 720));
+    }
+
+    void openingRestartsNothing_data()
+    {
+        QTest::addColumn<QString>("before");
+
+        QTest::newRow("reopened after a size change") << "uvc";
+        QTest::newRow("after a Zizozud camera at its second size") << "zizozud";
+    }
+
+    // The camera runs at its first size once opened; filling the size lists
+    // must not start it again.
+    void openingRestartsNothing()
+    {
+        QFETCH(QString, before);
+
+        MainWindowHarness h;
+        QVERIFY(start(h, {"Cam"}, kOneZizozud));
+        const QString first = before == "uvc" ? device("Cam").name : QStringLiteral("Zed");
+        QVERIFY(h.clickCamera(first));
+        h.previewBox()->setCurrentIndex(1);
+        QVERIFY(h.closeTab(0));
+        const int earlier = h.uvc().callCount("setPreviewResolution");
+
+        QVERIFY(h.clickCamera(device("Cam").name));
+        QVERIFY(h.uvc().camera);
+        QCOMPARE(h.uvc().callCount("setPreviewResolution"), earlier);
+        QCOMPARE(h.previewBox()->currentIndex(), 0);
+        QCOMPARE(h.snapBox()->currentIndex(), 0);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "filesizelimit.h"
 #include "linux/rycapturesource.h"
 #include "linux/rypreviewcarrier.h"
 #include "linux/ryscmosgst.h"
@@ -7,8 +8,12 @@
 
 #include <QtTest>
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
+
+#include <cstdio>
+#include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
 // GLib abandons its first quark table once GStreamer has registered many; the
@@ -24,22 +29,28 @@ namespace {
 
 const QString kOrdinaryId = QStringLiteral("0x014000001b176689");
 constexpr int kRecordedFrames = 20;
+constexpr int kKilledAfterMs = 4000;
 
-RYCaptureFormat format(int width, int height, const char* pixels = "I420", int rateNum = 30, int rateDen = 1,
-    const char* media = "video/x-raw")
+// One raw format of one size at one rate, as v4l2src writes it.
+QByteArray raw(int width, int height, const char* rate = "30/1", const char* pixels = "I420")
 {
-    return {QSize(width, height), media, pixels, rateNum, rateDen};
+    return QStringLiteral("video/x-raw, format=%1, width=%2, height=%3, framerate=(fraction){ %4 }")
+        .arg(QLatin1String(pixels))
+        .arg(width)
+        .arg(height)
+        .arg(QLatin1String(rate))
+        .toUtf8();
 }
 
-std::unique_ptr<RYCaptureSource> pattern(QVector<RYCaptureFormat> formats)
+std::unique_ptr<RYCaptureSource> pattern(const QByteArray& caps)
 {
-    return std::make_unique<RYTestCaptureSource>(std::move(formats));
+    return std::make_unique<RYTestCaptureSource>(caps);
 }
 
 // A camera object over a test pattern, without controls.
-std::unique_ptr<RYSCMOSLINUX> patternCamera(QVector<RYCaptureFormat> formats, QWidget* host = nullptr)
+std::unique_ptr<RYSCMOSLINUX> patternCamera(const QByteArray& caps, QWidget* host = nullptr)
 {
-    return std::make_unique<RYSCMOSLINUX>(host, kOrdinaryId, pattern(std::move(formats)), nullptr);
+    return std::make_unique<RYSCMOSLINUX>(host, kOrdinaryId, pattern(caps), nullptr);
 }
 
 QImage grabOne(RYSCMOS& camera)
@@ -57,6 +68,38 @@ void waitForFrames(const RYSCMOSGST& session, quint64 more)
     QTRY_VERIFY_WITH_TIMEOUT(session.framesSeen() >= wanted, 30000);
 }
 
+// A source that counts its starts and whose one size cannot stream, as when
+// the bus has no room for it: the pipeline then fails to negotiate.
+struct StartLog {
+    QList<QSize> started;
+    QSize refused;
+};
+
+class RefusingSource : public RYTestCaptureSource
+{
+public:
+    RefusingSource(const QByteArray& caps, std::shared_ptr<StartLog> log, QSize refused)
+        : RYTestCaptureSource(caps)
+        , log(std::move(log))
+    {
+        this->log->refused = refused;
+    }
+
+    GstElement* makeElement(const RYCaptureFormat& format) override
+    {
+        log->started << format.size;
+        if (format.size != log->refused)
+            return RYTestCaptureSource::makeElement(format);
+        RYCaptureFormat other = format;
+        other.size = QSize(8, 8);
+        other.media = "image/jpeg";
+        return RYTestCaptureSource::makeElement(other);
+    }
+
+private:
+    std::shared_ptr<StartLog> log;
+};
+
 } // namespace
 
 class TestRYSCMOSGST : public QObject
@@ -71,53 +114,72 @@ private slots:
     void cameraThatDeliversNoPictureIsNotOpened_data();
     void cameraThatDeliversNoPictureIsNotOpened();
     void pictureCoversHostUntilStopped();
+    void pictureFillsAHostShownLater();
     void stillsDecodeToTheFrameSize();
     void stopDropsPendingStills();
     void recordingPlaysWithItsLength_data();
     void recordingPlaysWithItsLength();
+    void recordingWhoseFileFillsTheDisk();
+    void killedRecordingPlays();
     void recordingThatCannotStart_data();
     void recordingThatCannotStart();
     void resolutionChange_data();
     void resolutionChange();
+    void sizeThatFailsKeepsTheCamera();
     void sessionsGiveBackTheirDescriptors();
 };
+
+// The USB 2.0 camera as v4l2src lists it: YUYV at 5, 10 and 30 fps from the
+// largest size down, then motion JPEG at 30 fps at every size.
+const char kUsb2Camera[] = "video/x-raw, format=YUY2, width=1920, height=1080, framerate=(fraction){ 5/1 };"
+                           "video/x-raw, format=YUY2, width=1280, height=720, framerate=(fraction){ 10/1, 5/1 };"
+                           "video/x-raw, format=YUY2, width=640, height=480, framerate=(fraction){ 30/1, 15/1 };"
+                           "image/jpeg, width=1920, height=1080, framerate=(fraction){ 30/1, 15/1 };"
+                           "image/jpeg, width=1280, height=720, framerate=(fraction){ 30/1, 15/1 };"
+                           "image/jpeg, width=640, height=480, framerate=(fraction){ 30/1, 15/1 }";
 
 void TestRYSCMOSGST::resolutionsFromCaps_data()
 {
     QTest::addColumn<QString>("caps");
-    QTest::addColumn<QList<QSize>>("sizes");
-    QTest::addColumn<int>("firstRate");
+    // Per size in the order offered: "WxH media rate".
+    QTest::addColumn<QStringList>("chosen");
 
-    QTest::newRow("one size in two pixel formats")
-        << "video/x-raw,format=YUY2,width=640,height=480,framerate={15/1,30/1};"
-           "image/jpeg,width=640,height=480,framerate=30/1;"
-           "video/x-raw,format=YUY2,width=1280,height=720,framerate=10/1"
-        << QList<QSize> {{640, 480}, {1280, 720}} << 30;
-    QTest::newRow("order of first appearance")
-        << "image/jpeg,width=1280,height=720,framerate=(fraction)[1/1,60/1];"
-           "video/x-raw,format=YUY2,width=640,height=480;"
-           "video/x-raw,format=YUY2,width=1280,height=720"
-        << QList<QSize> {{1280, 720}, {640, 480}} << 60;
+    QTest::newRow("USB 2.0 camera: JPEG where raw is slower, raw where as fast")
+        << kUsb2Camera
+        << QStringList {"1920x1080 image/jpeg 30", "1280x720 image/jpeg 30", "640x480 video/x-raw 30"};
+    QTest::newRow("rate ranges count by their top")
+        << "video/x-raw,format=YUY2,width=1280,height=720,framerate=(fraction)[1/1,10/1];"
+           "image/jpeg,width=1280,height=720,framerate=(fraction)[1/1,60/1]"
+        << QStringList {"1280x720 image/jpeg 60"};
+    QTest::newRow("raw wins a tie even listed later")
+        << "image/jpeg,width=640,height=480,framerate=(fraction){30/1};"
+           "video/x-raw,format=YUY2,width=640,height=480,framerate=(fraction){30/1}"
+        << QStringList {"640x480 video/x-raw 30"};
     QTest::newRow("sizes given as ranges are no resolution")
         << "video/x-raw,format=YUY2,width=[1,4096],height=[1,4096];"
            "video/x-raw,format=GRAY8,width=320,height=240,framerate=0/1"
-        << QList<QSize> {{320, 240}} << 0;
+        << QStringList {"320x240 video/x-raw 0"};
 }
 
 void TestRYSCMOSGST::resolutionsFromCaps()
 {
     QFETCH(QString, caps);
-    QFETCH(QList<QSize>, sizes);
-    QFETCH(int, firstRate);
+    QFETCH(QStringList, chosen);
     QVERIFY(ryGstReady());
 
     GstCaps* parsed = gst_caps_from_string(caps.toUtf8().constData());
     QVERIFY(parsed);
-    const QVector<RYCaptureFormat> formats = ryCaptureFormats(parsed);
+    const QVector<RYCaptureFormat> formats = ryFastestPerSize(ryCaptureFormats(parsed));
     gst_caps_unref(parsed);
 
-    QCOMPARE(ryDistinctSizes(formats), sizes);
-    QCOMPARE(ryFrameRate(formats.first().rateNum, formats.first().rateDen), double(firstRate));
+    QStringList seen;
+    for (const RYCaptureFormat& format : formats)
+        seen << QStringLiteral("%1x%2 %3 %4")
+                    .arg(format.size.width())
+                    .arg(format.size.height())
+                    .arg(QString::fromLatin1(format.media))
+                    .arg(ryFrameRate(format.rateNum, format.rateDen));
+    QCOMPARE(seen, chosen);
 }
 
 void TestRYSCMOSGST::frameRate_data()
@@ -159,7 +221,7 @@ void TestRYSCMOSGST::cameraThatDeliversNoPictureIsNotOpened()
     if (!node.isEmpty())
         source = std::make_unique<RYV4l2CaptureSource>(node);
     else
-        source = pattern({format(320, 240, "", 30, 1, media.constData())});
+        source = pattern(media + ", width=320, height=240, framerate=(fraction){ 30/1 }");
     QWidget host;
     RYSCMOSLINUX camera(&host, kOrdinaryId, std::move(source), nullptr);
 
@@ -177,7 +239,7 @@ void TestRYSCMOSGST::pictureCoversHostUntilStopped()
     QWidget host;
     host.resize(200, 150);
     host.show();
-    auto camera = patternCamera({format(320, 240)}, &host);
+    auto camera = patternCamera(raw(320, 240), &host);
     QVERIFY(camera->opened);
     QVERIFY(camera->startSCMOSCamera());
     QCOMPARE(camera->getFramerate(), 30.0);
@@ -189,7 +251,7 @@ void TestRYSCMOSGST::pictureCoversHostUntilStopped()
     QTRY_VERIFY_WITH_TIMEOUT(qGray(host.grab().toImage().pixel(5, 5)) > 150, 10000);
 
     host.resize(300, 220);
-    QCOMPARE(carrier->size(), QSize(200, 150));
+    QCOMPARE(carrier->size(), QSize(300, 220));
     camera->resizeWindow();
     QCOMPARE(carrier->size(), QSize(300, 220));
 
@@ -199,9 +261,24 @@ void TestRYSCMOSGST::pictureCoversHostUntilStopped()
     QVERIFY(camera->getSupportResolution().isEmpty());
 }
 
+void TestRYSCMOSGST::pictureFillsAHostShownLater()
+{
+    // A page behind another tab: laid out only when it comes to the front.
+    QWidget page;
+    auto* host = new QWidget(&page);
+    auto camera = patternCamera(raw(320, 240), host);
+    QVERIFY(camera->opened);
+    RYPreviewCarrier* carrier = host->findChild<RYPreviewCarrier*>();
+    QVERIFY(carrier);
+
+    host->resize(900, 600);
+    page.show();
+    QCOMPARE(carrier->geometry(), QRect(0, 0, 900, 600));
+}
+
 void TestRYSCMOSGST::stillsDecodeToTheFrameSize()
 {
-    auto camera = patternCamera({format(320, 240)});
+    auto camera = patternCamera(raw(320, 240));
     QVERIFY(camera->opened);
     QSignalSpy stills(camera.get(), &RYSCMOS::grabImageState);
 
@@ -222,7 +299,7 @@ void TestRYSCMOSGST::stopDropsPendingStills()
 {
     // One frame every ten seconds: the first opens the camera, the second
     // would serve the still.
-    auto camera = patternCamera({format(160, 120, "I420", 1, 10)});
+    auto camera = patternCamera(raw(160, 120, "1/10"));
     QVERIFY(camera->opened);
     QSignalSpy stills(camera.get(), &RYSCMOS::grabImageState);
 
@@ -248,7 +325,7 @@ void TestRYSCMOSGST::recordingPlaysWithItsLength()
     QFETCH(QString, end);
     QTemporaryDir folder;
     const QString path = folder.filePath("movie.mov");
-    auto session = RYSCMOSGST::create(nullptr, pattern({format(320, 240), format(160, 120)}), nullptr);
+    auto session = RYSCMOSGST::create(nullptr, pattern(raw(320, 240) + ";" + raw(160, 120)), nullptr);
     QVERIFY(session);
 
     QVERIFY(session->captureVideo(path));
@@ -277,6 +354,65 @@ void TestRYSCMOSGST::recordingPlaysWithItsLength()
         qPrintable(QStringLiteral("%1 frames over %2 ms").arg(movie.frames).arg(spanNs / 1e6)));
 }
 
+void TestRYSCMOSGST::recordingWhoseFileFillsTheDisk()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("movie.mov");
+    auto camera = std::make_unique<RYSCMOSLINUX>(nullptr, kOrdinaryId,
+        std::make_unique<RYTestCaptureSource>(raw(640, 480), 8), nullptr);
+    QVERIFY(camera->opened);
+    QSignalSpy failed(camera.get(), &RYSCMOS::recordingFailed);
+    {
+        FileSizeLimit full(64 * 1024);
+        QVERIFY(full.isValid());
+        QVERIFY(camera->captureVideo(path));
+        QVERIFY(failed.wait(30000));
+    }
+    QVERIFY(!camera->isCap());
+    QVERIFY(QFileInfo(path).size() <= 64 * 1024);
+
+    // The live picture goes on, without the recording.
+    QVERIFY(camera->startSCMOSCamera());
+    QCOMPARE(grabOne(*camera).size(), QSize(640, 480));
+    camera->stopCap();
+    QCoreApplication::processEvents();
+    QCOMPARE(failed.size(), 1);
+    // The next recording works.
+    const QString next = folder.filePath("next.mov");
+    QVERIFY(camera->captureVideo(next));
+    QTest::qWait(500);
+    camera->stopCap();
+    QCOMPARE(failed.size(), 1);
+    QVERIFY(probeVideo(next, false).ok);
+}
+
+void TestRYSCMOSGST::killedRecordingPlays()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("cut.mov");
+    QProcess recorder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LX_RECORD_UNTIL_KILLED"), path);
+    recorder.setProcessEnvironment(environment);
+    recorder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    recorder.start(QCoreApplication::applicationFilePath(), QStringList());
+    QVERIFY(recorder.waitForStarted());
+    QVERIFY(recorder.waitForReadyRead(30000));
+    const QByteArray said = recorder.readAllStandardOutput();
+    QVERIFY2(said.contains("recording"), said.constData());
+    QTest::qWait(kKilledAfterMs);
+    recorder.kill();
+    QVERIFY(recorder.waitForFinished());
+
+    const VideoProbeResult movie = probeVideo(path, false);
+    QVERIFY2(movie.frames > 0, qPrintable(movie.error));
+    const double playsMs = double(movie.timestampsNs.last()) / 1e6;
+    qInfo("killed after %d ms of recording, the file plays %.0f ms (%d frames, %s)", kKilledAfterMs, playsMs,
+        movie.frames, movie.ok ? "to its end" : qPrintable(movie.error));
+    // At most the fragment being written is lost.
+    QVERIFY2(playsMs > kKilledAfterMs - 2500, qPrintable(QString::number(playsMs)));
+}
+
 void TestRYSCMOSGST::recordingThatCannotStart_data()
 {
     QTest::addColumn<QString>("name");
@@ -298,7 +434,7 @@ void TestRYSCMOSGST::recordingThatCannotStart()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(kept);
     }
-    auto session = RYSCMOSGST::create(nullptr, pattern({format(320, 240)}), nullptr);
+    auto session = RYSCMOSGST::create(nullptr, pattern(raw(320, 240)), nullptr);
     QVERIFY(session);
 
     QVERIFY(!session->captureVideo(path));
@@ -317,35 +453,55 @@ void TestRYSCMOSGST::recordingThatCannotStart()
 void TestRYSCMOSGST::resolutionChange_data()
 {
     QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("taken");
     QTest::addColumn<QSize>("size");
-    QTest::addColumn<double>("rate");
 
-    QTest::newRow("second size, first of its formats") << 1 << QSize(640, 480) << 15.0;
-    QTest::newRow("last size") << 2 << QSize(160, 120) << 10.0;
-    QTest::newRow("index past the list is ignored") << 3 << QSize(320, 240) << 30.0;
-    QTest::newRow("negative index is ignored") << -1 << QSize(320, 240) << 30.0;
+    QTest::newRow("first size again") << 0 << true << QSize(1920, 1080);
+    QTest::newRow("JPEG size") << 1 << true << QSize(1280, 720);
+    QTest::newRow("raw size") << 2 << true << QSize(640, 480);
+    QTest::newRow("index past the list") << 3 << false << QSize(1920, 1080);
+    QTest::newRow("negative index") << -1 << false << QSize(1920, 1080);
 }
 
 void TestRYSCMOSGST::resolutionChange()
 {
     QFETCH(int, index);
+    QFETCH(bool, taken);
     QFETCH(QSize, size);
-    QFETCH(double, rate);
-    auto camera = patternCamera({format(320, 240), format(640, 480, "YUY2", 15), format(640, 480, "I420", 5),
-        format(160, 120, "I420", 10)});
+    auto camera = patternCamera(kUsb2Camera);
     QVERIFY(camera->opened);
-    QCOMPARE(camera->getSupportResolution(), (QList<QSize> {{320, 240}, {640, 480}, {160, 120}}));
+    QCOMPARE(camera->getSupportResolution(), (QList<QSize> {{1920, 1080}, {1280, 720}, {640, 480}}));
+    // It opens at the first size at its best rate, not raw at 5 fps.
+    QCOMPARE(camera->getFramerate(), 30.0);
 
-    camera->setPreviewResolution(index);
-    QCOMPARE(camera->getFramerate(), rate);
+    QCOMPARE(camera->setPreviewResolution(index), taken);
+    QCOMPARE(camera->getFramerate(), 30.0);
     QCOMPARE(grabOne(*camera).size(), size);
+}
+
+void TestRYSCMOSGST::sizeThatFailsKeepsTheCamera()
+{
+    auto shared = std::make_shared<StartLog>();
+    auto source = std::make_unique<RefusingSource>(raw(320, 240) + ";" + raw(160, 120), shared, QSize(160, 120));
+    RYSCMOSLINUX camera(nullptr, kOrdinaryId, std::move(source), nullptr);
+    QVERIFY(camera.opened);
+
+    QVERIFY(!camera.setPreviewResolution(1));
+    QVERIFY(camera.startSCMOSCamera());
+    QCOMPARE(grabOne(camera).size(), QSize(320, 240));
+    // The failed size is asked once, then the camera is back at its own.
+    QCOMPARE(shared->started, (QList<QSize> {{320, 240}, {160, 120}, {320, 240}}));
+
+    shared->refused = QSize();
+    QVERIFY(camera.setPreviewResolution(1));
+    QCOMPARE(grabOne(camera).size(), QSize(160, 120));
 }
 
 void TestRYSCMOSGST::sessionsGiveBackTheirDescriptors()
 {
     QTemporaryDir folder;
     auto cycle = [&folder](int n) {
-        auto session = RYSCMOSGST::create(nullptr, pattern({format(160, 120), format(320, 240)}), nullptr);
+        auto session = RYSCMOSGST::create(nullptr, pattern(raw(320, 240) + ";" + raw(160, 120)), nullptr);
         QVERIFY(session);
         QVERIFY(session->captureVideo(folder.filePath(QStringLiteral("%1.mov").arg(n))));
         waitForFrames(*session, 3);
@@ -361,5 +517,27 @@ void TestRYSCMOSGST::sessionsGiveBackTheirDescriptors()
     QCOMPARE(ProcessFigures::now().descriptors, before);
 }
 
-QTEST_MAIN(TestRYSCMOSGST)
+// The child of killedRecordingPlays: records a pattern until it is killed.
+int recordUntilKilled(int argc, char** argv, const QString& path)
+{
+    QCoreApplication app(argc, argv);
+    auto session = RYSCMOSGST::create(nullptr, pattern(raw(320, 240)), nullptr);
+    if (!session || !session->captureVideo(path))
+        return 1;
+    std::puts("recording");
+    std::fflush(stdout);
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
+int main(int argc, char** argv)
+{
+    const QString recordTo = qEnvironmentVariable("LX_RECORD_UNTIL_KILLED");
+    if (!recordTo.isEmpty())
+        return recordUntilKilled(argc, argv, recordTo);
+    QApplication app(argc, argv);
+    TestRYSCMOSGST test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_ryscmosgst.moc"

@@ -98,8 +98,7 @@ Camera openCamera(const QString& id)
 {
     auto control = std::make_unique<FakeControl>();
     FakeControl* seen = control.get();
-    auto source = std::make_unique<RYTestCaptureSource>(
-        QVector<RYCaptureFormat> {{QSize(64, 48), "video/x-raw", "I420", 30, 1}});
+    auto source = std::make_unique<RYTestCaptureSource>("video/x-raw, format=I420, width=64, height=48, framerate=(fraction){ 30/1 }");
     return {seen, std::make_unique<RYSCMOSLINUX>(nullptr, id, std::move(source), std::move(control))};
 }
 

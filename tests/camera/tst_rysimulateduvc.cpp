@@ -237,7 +237,12 @@ void TestRYSimulatedUvc::camerasStream()
     // The picture moves, as a live one does, not only the pattern's noise in its lower corner.
     const QRect bars(0, 0, 1920, 540);
     QVERIFY(grabOne(*camera).copy(bars) != first.copy(bars));
-    camera->setPreviewResolution(2);
+    // Motion JPEG where the raw format is slower, raw where it is as fast.
+    QVERIFY(camera->setPreviewResolution(1));
+    QCOMPARE(camera->getFramerate(), 30.0);
+    QCOMPARE(grabOne(*camera).size(), QSize(1280, 720));
+    QVERIFY(camera->setPreviewResolution(2));
+    QCOMPARE(camera->getFramerate(), 30.0);
     QCOMPARE(grabOne(*camera).size(), QSize(640, 480));
 
     // The same model at a port where nothing is attached.

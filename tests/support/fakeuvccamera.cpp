@@ -98,6 +98,14 @@ void FakeUvcCamera::deliverHeldStills()
         emitStill();
 }
 
+void FakeUvcCamera::failRecording()
+{
+    if (!m_recording)
+        return;
+    m_recording = false;
+    emit recordingFailed();
+}
+
 bool FakeUvcCamera::startSCMOSCamera()
 {
     log(QStringLiteral("startSCMOSCamera"));
@@ -122,7 +130,10 @@ bool FakeUvcCamera::isCap()
 void FakeUvcCamera::stopCap()
 {
     log(QStringLiteral("stopCap"));
+    const bool failed = m_recording && m_script->finishFails;
     m_recording = false;
+    if (failed)
+        emit recordingFailed();
 }
 
 QList<QSize> FakeUvcCamera::getSupportResolution()
@@ -165,11 +176,13 @@ bool FakeUvcCamera::captureVideo(QString path)
     return m_recording;
 }
 
-void FakeUvcCamera::setPreviewResolution(int index)
+bool FakeUvcCamera::setPreviewResolution(int index)
 {
     log(QStringLiteral("setPreviewResolution"), {QString::number(index)});
-    if (index >= 0 && index < m_resolutions.size())
-        m_previewIndex = index;
+    if (index < 0 || index >= m_resolutions.size() || m_script->refusedResolutions.contains(index))
+        return false;
+    m_previewIndex = index;
+    return true;
 }
 
 bool FakeUvcCamera::isAutoExposureSupport()

@@ -47,7 +47,13 @@ struct FakeUvcScript {
     bool opened = true;
     bool startResult = true;
     bool captureVideoResult = true;
-    QList<QSize> resolutions{QSize(640, 480), QSize(1280, 720), QSize(320, 240)};
+    // stopCap() cannot finish the file and says so with recordingFailed.
+    bool finishFails = false;
+    // What the real object lists for a USB 2.0 camera: each size once,
+    // from the largest down, as v4l2src reports them.
+    QList<QSize> resolutions{QSize(1920, 1080), QSize(1280, 720), QSize(640, 480)};
+    // Indexes setPreviewResolution cannot take: the camera stays at its size.
+    QList<int> refusedResolutions;
     // Keyed by the parameter of the get-default operation ("Gain" for
     // getDefaultGain); a missing key answers kDefaultRange.
     QMap<QString, Range> ranges;
@@ -92,6 +98,9 @@ public:
     QString id() const { return m_id; }
     int heldStills() const { return m_heldStills; }
     void deliverHeldStills();
+    // The recording's file fails while it runs: the recording ends and the
+    // camera says so, as the real object does.
+    void failRecording();
     // The still numbered n (from 1) of a camera of this size: a plain
     // colour of its own, so stills can be told apart in files and tabs.
     static QImage stillImage(const QSize& size, int n);
@@ -103,7 +112,7 @@ public:
     QList<QSize> getSupportResolution() override;
     QImage grabImage(QString) override;
     bool captureVideo(QString path) override;
-    void setPreviewResolution(int index) override;
+    bool setPreviewResolution(int index) override;
     bool isAutoExposureSupport() override;
     void setAutoExposure(bool on) override;
     bool isBacklightCompensationSupport() override;

@@ -2,20 +2,21 @@
 
 FileSizeLimit::FileSizeLimit(rlim_t bytes)
 {
-    struct sigaction ignore {};
+    struct sigaction ignore{};
     ignore.sa_handler = SIG_IGN;
-    if (::sigaction(SIGXFSZ, &ignore, &m_oldAction) != 0)
+    if (getrlimit(RLIMIT_FSIZE, &m_old) != 0 || sigaction(SIGXFSZ, &ignore, &m_oldAction) != 0)
         return;
-    if (::getrlimit(RLIMIT_FSIZE, &m_old) != 0)
-        return;
-    struct rlimit limited = m_old;
-    limited.rlim_cur = bytes;
-    m_valid = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    rlimit capped = m_old;
+    capped.rlim_cur = bytes;
+    m_valid = setrlimit(RLIMIT_FSIZE, &capped) == 0;
+    if (!m_valid)
+        sigaction(SIGXFSZ, &m_oldAction, nullptr);
 }
 
 FileSizeLimit::~FileSizeLimit()
 {
-    if (m_valid)
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-    ::sigaction(SIGXFSZ, &m_oldAction, nullptr);
+    if (!m_valid)
+        return;
+    setrlimit(RLIMIT_FSIZE, &m_old);
+    sigaction(SIGXFSZ, &m_oldAction, nullptr);
 }

@@ -4,8 +4,8 @@
 
 #include <csignal>
 
-// A full disk for this process: while it lives, no file can grow beyond
-// `bytes`, and a write past it fails (EFBIG) instead of raising SIGXFSZ.
+// Stands in for a full disk: while it lives, no file of this process grows
+// past the limit, and a write beyond it fails (instead of ending the process).
 class FileSizeLimit
 {
 public:
@@ -17,7 +17,7 @@ public:
     bool isValid() const { return m_valid; }
 
 private:
-    struct rlimit m_old {};
-    struct sigaction m_oldAction {};
+    rlimit m_old{};
+    struct sigaction m_oldAction{};
     bool m_valid = false;
 };
