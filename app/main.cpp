@@ -1,3 +1,4 @@
+#include "framememory.h"
 #include "mainwindow.h"
 
 #include <QApplication>
@@ -5,6 +6,8 @@
 
 int main(int argc, char* argv[])
 {
+    if (!FrameMemory::MapLargeBlocks())
+        qWarning("LumvarnX: the allocator keeps freed frames; memory may grow with each opening");
     // These also name the default settings store.
     QCoreApplication::setOrganizationName(QStringLiteral("Lumvarn"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("lumvarn.org"));

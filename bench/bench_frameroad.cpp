@@ -1,6 +1,7 @@
 // The live-frame road against a plain memcpy of the same frame: the Kestnam
-// byte swap alone, and a Zizozud frame from its SDK event to the copy the
-// view keeps (the picture is never painted: no event loop runs meanwhile).
+// byte swap alone, and the window's handling of a Zizozud frame event, from
+// the SDK pull to the copy the view keeps (the picture is never painted: no
+// event loop runs meanwhile).
 // The end-to-end case runs the window against a free-running stand-in camera
 // (1920 x 1080 at 60 frames per second) for ten seconds and counts the frames
 // that reached the view.
@@ -68,13 +69,29 @@ void BM_ZizozudFrameRoad(benchmark::State& state)
         state.SkipWithError("the camera did not stream");
         return;
     }
-    // The stand-in hands out its last frame for every event: pull, count,
-    // dark-field check, hand-over and the view's copy, nothing else. The
-    // first frames of a size also pay for the view's buffers.
-    for (int i = 0; i < 3; ++i)
-        emit window->eventOccurred(ZIZOZUD_EVENT_IMAGE);
-    TimeAgainstMemcpy(state, size_t(FrameFormat::FrameBytes(w, h)),
-                      [&] { emit window->eventOccurred(ZIZOZUD_EVENT_IMAGE); });
+    qint64 shown = 0;
+    QObject::connect(window, &MainWindow::sendBmpToDisplay, window, [&](ushort, ushort, unsigned char*) { ++shown; });
+    // The window's handler of a frame event, called as the event loop calls
+    // it, whatever way the event took to get there. The stand-in hands out
+    // its last frame for every pull: pull, count, dark-field check,
+    // hand-over and the view's copy, nothing else. The first frames of a
+    // size also pay for the view's buffers.
+    const auto handleFrameEvent = [window] {
+        return QMetaObject::invokeMethod(window, "OnEventCome", Qt::DirectConnection,
+                                         Q_ARG(uint, ZIZOZUD_EVENT_IMAGE));
+    };
+    for (int i = 0; i < 3; ++i) {
+        if (!handleFrameEvent()) {
+            state.SkipWithError("the window has no handler of frame events");
+            return;
+        }
+    }
+    shown = 0;
+    TimeAgainstMemcpy(state, size_t(FrameFormat::FrameBytes(w, h)), handleFrameEvent);
+    // Every event must have reached the view, or only the dispatch was timed.
+    if (shown != qint64(state.iterations()) || harness.shownImage(0).size() != QSize(w, h))
+        state.SkipWithError("frames were not shown");
+    state.counters["shown"] = double(shown);
 }
 
 void BM_EndToEnd60fps(benchmark::State& state)

@@ -1,5 +1,7 @@
 #include "benchapplication.h"
 
+#include "framememory.h"
+
 #include <QApplication>
 
 QApplication* Application()
@@ -9,6 +11,8 @@ QApplication* Application()
     static char* argv[] = {name, nullptr};
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Frames are allocated as in the program.
+    FrameMemory::MapLargeBlocks();
     static QApplication* app = new QApplication(argc, argv);
     return app;
 }

@@ -2,22 +2,28 @@
 # Sourced, not run.
 
 LX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-LX_PACKAGES=(
+# What the program needs to build and run, its manuals included (set in DejaVu).
+LX_RUN_PACKAGES=(
   cmake g++ make pkg-config
   qtbase5-dev qtmultimedia5-dev qt5-image-formats-plugins
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav
-  libudev-dev libbenchmark-dev xdg-utils
-  # pdftotext: the manuals' test reads their words; the manuals are set in DejaVu.
-  poppler-utils fonts-dejavu-core
+  libudev-dev xdg-utils fonts-dejavu-core
+)
+# What the tests and benchmarks need besides.
+LX_TEST_PACKAGES=(
+  libbenchmark-dev
+  # pdftotext: the manuals' test reads their words.
+  poppler-utils
   # Symbols for the dynamic loader's frames: the sanitizer build's leak suppressions match on them.
   libc6-dbg
 )
 
+# lx_install_missing <package>...
 lx_install_missing() {
   local missing=()
   local p
-  for p in "${LX_PACKAGES[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0

@@ -2,9 +2,11 @@
 // streaming in real time: open each camera in turn, take a still, quick-save
 // a frame, record a second of video, close every tab, and again, for the
 // given number of seconds (60 without an argument). Prints the open
-// descriptors, the resident size and the threads at the start, every ten
-// seconds and at the end, then the resident size once the allocator has
-// given back its free memory; a leak shows as figures that keep growing.
+// descriptors, the resident size and the threads at the start, once every
+// camera has had its first cycle, every ten seconds and at the end, then the
+// resident size once the allocator has given back its free memory; a leak
+// shows as figures that keep growing after the first cycles.
+#include "framememory.h"
 #include "mainwindowharness.h"
 #include "processfigures.h"
 
@@ -93,6 +95,8 @@ private:
 
 int main(int argc, char** argv)
 {
+    // As the program starts.
+    FrameMemory::MapLargeBlocks();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -128,10 +132,16 @@ int main(int argc, char** argv)
     print("start", 0, start);
     Soak soak(harness, pictures.path(), movies.path());
     qint64 nextReport = 10000;
-    for (int line = 0; clock.elapsed() < qint64(runSeconds * 1000); line = (line + 1) % lines) {
+    ProcessFigures first;
+    for (int line = 0, cycles = 0; clock.elapsed() < qint64(runSeconds * 1000); line = (line + 1) % lines) {
         if (!soak.cycle(line)) {
             std::fprintf(stderr, "soak: %s showed no picture\n", qPrintable(harness.cameraLineTexts().value(line)));
             return 1;
+        }
+        // Every camera has been through its first cycle: what follows should stay put.
+        if (++cycles == lines) {
+            first = ProcessFigures::now();
+            print("first", double(clock.elapsed()) / 1000, first);
         }
         if (clock.elapsed() >= nextReport) {
             print("run", double(clock.elapsed()) / 1000, ProcessFigures::now());
@@ -152,6 +162,7 @@ int main(int argc, char** argv)
         std::printf("  message: %s\n", qPrintable(message));
     std::printf("growth: descriptors %+d  resident %+lld KiB  threads %+d\n", end.descriptors - start.descriptors,
                 end.residentKiB - start.residentKiB, end.threads - start.threads);
+    std::printf("growth after the first cycles: resident %+lld KiB\n", end.residentKiB - first.residentKiB);
     harness.destroyWindow();
     return 0;
 }

@@ -74,10 +74,13 @@ void TestManuals::speaksItsLanguage_data()
     QTest::addColumn<QStringList>("words");
     QTest::addColumn<QStringList>("foreign");
 
+    // Also the UVC cameras: their video device, their movies, and the Open dialog's types.
     const QStringList english{"LumvarnX",    "Exposure", "White balance", "Dark field", "Quick save",
-                              "Recording",   "Preferences", "Histogram", "stand-in", "xdg-open"};
+                              "Recording",   "Preferences", "Histogram", "stand-in", "xdg-open",
+                              "UVC cameras", "/dev/video", ".mov", ".tiff"};
     const QStringList german{"LumvarnX", "Belichtung", "Weißabgleich", "Dunkelbild", "Schnellspeichern",
-                             "Aufnahme", "Einstellungen", "Histogramm", "Stellvertreter", "xdg-open"};
+                             "Aufnahme", "Einstellungen", "Histogramm", "Stellvertreter", "xdg-open",
+                             "UVC-Kameras", "/dev/video", ".mov", ".tiff"};
     QTest::newRow("English") << "en.pdf" << english << QStringList{"Belichtung", "Weißabgleich"};
     QTest::newRow("German") << "ger.pdf" << german << QStringList{"White balance", "Preferences"};
 }
