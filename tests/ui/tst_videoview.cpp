@@ -114,6 +114,8 @@ private slots:
     void shownPixelsAtZoomSteps_data();
     void shownPixelsAtZoomSteps();
     void rectanglesStayOnShrunkFrame();
+    void rectangleEdgesAreCrisp_data();
+    void rectangleEdgesAreCrisp();
 
     void displayConversions_data();
     void displayConversions();
@@ -368,6 +370,46 @@ void TestVideoView::rectanglesStayOnShrunkFrame()
     QVERIFY(greenNear(QPointF(200, 199)));
     QVERIFY(!greenNear(QPointF(200, 150)));
     QVERIFY(!greenNear(QPointF(50, 50)));
+}
+
+void TestVideoView::rectangleEdgesAreCrisp_data()
+{
+    QTest::addColumn<int>("percent");
+    for (int percent : {25, 33, 50, 67, 100, 150, 200})
+        QTest::newRow(qPrintable(QStringLiteral("%1%").arg(percent))) << percent;
+}
+
+void TestVideoView::rectangleEdgesAreCrisp()
+{
+    QFETCH(int, percent);
+    VideoView view({}, true, false);
+    view.resize(900, 700);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    std::vector<unsigned char> black(size_t(3 * 400 * 300), 0);
+    view.OnReceiveImage(400, 300, black.data());
+    view.SetExpAuxRect(QRect(QPoint(100, 100), QPoint(299, 199)));
+    view.OnScale(percent);
+    QCoreApplication::processEvents();
+
+    // A line through both side edges of the outline, clear of its handles and
+    // label: each edge is one run of full green, never half-bright pixels.
+    QGraphicsView* graphics = GraphicsOf(view);
+    const QImage shown = graphics->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint from = graphics->mapFromScene(QPointF(50, 125));
+    const QPoint to = graphics->mapFromScene(QPointF(350, 125));
+    QVERIFY(shown.rect().contains(from) && shown.rect().contains(to));
+    int runs = 0;
+    bool inRun = false;
+    for (int x = from.x(); x <= to.x(); ++x) {
+        const QRgb c = shown.pixel(x, from.y());
+        const bool green = c == qRgb(0, 255, 0);
+        QVERIFY2(green || c == qRgb(0, 0, 0),
+                 qPrintable(QStringLiteral("at %1: %2").arg(x).arg(c, 8, 16)));
+        runs += green && !inRun;
+        inRun = green;
+    }
+    QCOMPARE(runs, 2);
 }
 
 void TestVideoView::displayConversions_data()
