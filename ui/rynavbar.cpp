@@ -38,6 +38,9 @@ void RyNavBar::InitBar(const QIcon& icon, const QString& title)
     // button; one row widget keeps title and button where they belong.
     auto* row = new QWidget;
     row->setMouseTracking(true);
+    // Across the whole bar, so that the collapse buttons of titles of
+    // different widths line up at the right end.
+    row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(kRowMargin, kRowMargin, kRowMargin, kRowMargin);
     rowLayout->addWidget(titleButton, 0, Qt::AlignLeft | Qt::AlignVCenter);
