@@ -94,6 +94,22 @@ QImage Pattern(QSize size)
     return image;
 }
 
+// A black 400 x 300 live frame with the exposure rectangle from (100, 100)
+// to (299, 199), shown at the zoom; false when the view is not on screen.
+bool ShowRectangleOnBlack(VideoView& view, const QSize& size, int percent)
+{
+    view.resize(size);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view))
+        return false;
+    std::vector<unsigned char> black(size_t(3 * 400 * 300), 0);
+    view.OnReceiveImage(400, 300, black.data());
+    view.SetExpAuxRect(QRect(QPoint(100, 100), QPoint(299, 199)));
+    view.OnScale(percent);
+    QCoreApplication::processEvents();
+    return true;
+}
+
 } // namespace
 
 class TestVideoView : public QObject
@@ -342,14 +358,7 @@ void TestVideoView::shownPixelsAtZoomSteps()
 void TestVideoView::rectanglesStayOnShrunkFrame()
 {
     VideoView view({}, true, false);
-    view.resize(440, 340);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    std::vector<unsigned char> black(size_t(3 * 400 * 300), 0);
-    view.OnReceiveImage(400, 300, black.data());
-    view.SetExpAuxRect(QRect(QPoint(100, 100), QPoint(299, 199)));
-    view.OnScale(50);
-    QCoreApplication::processEvents();
+    QVERIFY(ShowRectangleOnBlack(view, QSize(440, 340), 50));
 
     QGraphicsView* graphics = GraphicsOf(view);
     const QImage shown = graphics->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -383,14 +392,7 @@ void TestVideoView::rectangleEdgesAreCrisp()
 {
     QFETCH(int, percent);
     VideoView view({}, true, false);
-    view.resize(900, 700);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    std::vector<unsigned char> black(size_t(3 * 400 * 300), 0);
-    view.OnReceiveImage(400, 300, black.data());
-    view.SetExpAuxRect(QRect(QPoint(100, 100), QPoint(299, 199)));
-    view.OnScale(percent);
-    QCoreApplication::processEvents();
+    QVERIFY(ShowRectangleOnBlack(view, QSize(900, 700), percent));
 
     // A line through both side edges of the outline, clear of its handles and
     // label: each edge is one run of full green, never half-bright pixels.
