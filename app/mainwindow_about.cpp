@@ -12,7 +12,7 @@ namespace {
 const QString kBrand = QStringLiteral("Lumvarn");
 const QString kApplication = QStringLiteral("LumvarnX");
 const QString kPlatform = QStringLiteral("Linux");
-const QString kVersion = QStringLiteral("1.0");
+const QString kVersion = QStringLiteral(LX_VERSION);
 const QString kWebHost = QStringLiteral("lumvarn.org");
 // The longest title or version line, in bytes of UTF-8.
 constexpr int kAboutLineBytes = 255;

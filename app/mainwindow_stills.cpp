@@ -16,7 +16,7 @@
 
 namespace {
 
-const char kOpenFilter[] = "*.bmp *.png *.jpg *.jpeg *.tif";
+const char kOpenFilter[] = "*.bmp *.png *.jpg *.jpeg *.tif *.tiff";
 const char kSaveFilters[] = "*.bmp;;*.png;;*.jpg;;*.jpeg;;*.tif";
 const char kFirstFilter[] = "*.bmp";
 // Room for the longest file name in any language's message.

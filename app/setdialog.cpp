@@ -22,6 +22,9 @@
 namespace {
 
 constexpr int kLanguageCount = 12;
+constexpr int kDialogWidth = 560;
+constexpr int kDialogHeight = 320;
+constexpr int kPageColumnWidth = 120;
 
 // Names of the languages in RYLANG order, each in its own script; the first
 // comes from the language table. The Russian name starts with a Latin "P".
@@ -101,8 +104,8 @@ SetDialog::SetDialog(QMap<QString, QString> lang, QWidget* parent)
     // The main window keeps the dialog for its whole life as a window of its
     // own, so the caller's widget is deliberately not made its parent.
     Q_UNUSED(parent);
-    setFixedSize(560, 320);
     InitPanel();
+    setFixedSize(FittingSize());
     setWindowFlags(Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
 }
 
@@ -270,7 +273,6 @@ void SetDialog::InitPanel()
 QFrame* SetDialog::CreatePageButtons()
 {
     auto* column = CreateBoxFrame();
-    column->setFixedWidth(120);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
 
@@ -287,10 +289,14 @@ QFrame* SetDialog::CreatePageButtons()
     record->setObjectName(QStringLiteral("pageRecord"));
     connect(record, &QPushButton::clicked, this, &SetDialog::OnBtnRecordCliceked);
 
-    layout->addWidget(quickSave);
-    layout->addWidget(language);
-    layout->addWidget(record);
+    // As wide as the widest page name needs, so that no language's is cut.
+    int width = kPageColumnWidth;
+    for (QPushButton* button : {quickSave, language, record}) {
+        layout->addWidget(button);
+        width = qMax(width, button->sizeHint().width() + 2 * column->frameWidth());
+    }
     layout->addItem(CreateVerticalSpacer());
+    column->setFixedWidth(width);
     return column;
 }
 
@@ -416,6 +422,20 @@ QVBoxLayout* SetDialog::CreateRecordPanel()
     layout->addWidget(tipGroup);
     layout->addStretch(1);
     return layout;
+}
+
+// 560 x 320, or larger where a page needs more at a large font or for long
+// texts, so that no page is squeezed whichever one is shown.
+QSize SetDialog::FittingSize()
+{
+    QSize size(kDialogWidth, kDialogHeight);
+    for (QFrame* page : {m_langPage, m_recordPage, m_quickSavePage}) {
+        ShowPage(page);
+        // Measures the nested layouts anew, as showing the dialog would.
+        layout()->activate();
+        size = size.expandedTo(minimumSizeHint());
+    }
+    return size;
 }
 
 void SetDialog::ShowPage(QFrame* page)

@@ -73,6 +73,7 @@ private:
     QVBoxLayout* CreateLanSetPanel();
     QVBoxLayout* CreateRecordPanel();
 
+    QSize FittingSize();
     void ShowPage(QFrame* page);
     void UpdateSample(RYRULES rule, RYTYPE type);
     void UpdateNameCheck();

@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 namespace {
-constexpr int kBarHeight = 32;
+constexpr int kTitleHeight = 32;
 constexpr int kTitleWidth = 300;
 constexpr int kRowMargin = 2;
 }
@@ -22,8 +22,9 @@ RyNavBar::RyNavBar(QIcon icon, QString title, QWidget* parent)
 void RyNavBar::InitBar(const QIcon& icon, const QString& title)
 {
     auto* titleButton = new RyToolButton(icon, title, this);
-    titleButton->setFixedWidth(kTitleWidth);
-    titleButton->setFixedHeight(kBarHeight);
+    // The column is laid out for 300 x 32; a larger font gets what its
+    // title needs, so that no title is ever cut.
+    titleButton->setFixedSize(titleButton->sizeHint().expandedTo(QSize(kTitleWidth, kTitleHeight)));
     connect(titleButton, &RyToolButton::mouseEnter, this, &RyNavBar::onMouseEnter);
     connect(titleButton, &RyToolButton::mouseLeave, this, &RyNavBar::onMouseLeave);
     connect(titleButton, &RyToolButton::mouseRelease, this, &RyNavBar::onMouseRelease);
@@ -37,13 +38,17 @@ void RyNavBar::InitBar(const QIcon& icon, const QString& title)
     // button; one row widget keeps title and button where they belong.
     auto* row = new QWidget;
     row->setMouseTracking(true);
+    // Across the whole bar, so that the collapse buttons of titles of
+    // different widths line up at the right end.
+    row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(kRowMargin, kRowMargin, kRowMargin, kRowMargin);
     rowLayout->addWidget(titleButton, 0, Qt::AlignLeft | Qt::AlignVCenter);
     rowLayout->addWidget(collapseButton, 0, Qt::AlignRight | Qt::AlignVCenter);
     addWidget(row);
 
-    setFixedHeight(kBarHeight);
+    // As high as the row with its margins, so that the title keeps its full height.
+    setFixedHeight(sizeHint().height());
     setAutoFillBackground(true);
 }
 

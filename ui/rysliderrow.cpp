@@ -22,6 +22,9 @@ RySliderRow::RySliderRow(const QString& name, const QString& initialValue, QObje
     , slider(new QSlider(Qt::Horizontal))
     , valueLabel(new QLabel(initialValue))
 {
+    // A long value takes the room the row has instead of widening the
+    // panel column past the dock.
+    valueLabel->setMinimumWidth(1);
 }
 
 RySliderRow::~RySliderRow()

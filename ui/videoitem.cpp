@@ -45,6 +45,16 @@ void DrawOutline(QPainter* painter, const QRect& rect)
     painter->drawRect(QRect(rect.left(), rect.top(), rect.width() - 1, rect.height() - 1));
 }
 
+// The toolkit draws a line thinner than one device pixel faint, so below
+// 100 % the outline is kept at one full device pixel.
+QPen OutlinePen(const QPainter* painter, Qt::GlobalColor colour, Qt::PenCapStyle cap)
+{
+    QPen pen(QBrush(colour), 1, Qt::SolidLine, cap, Qt::BevelJoin);
+    const QTransform device = painter->deviceTransform();
+    pen.setCosmetic(std::min(std::abs(device.m11()), std::abs(device.m22())) < 1);
+    return pen;
+}
+
 struct Tap {
     int offset;  // of the first sample, in bytes
     int next;    // from the first sample to the second
@@ -271,7 +281,7 @@ void VideoItem::PaintAuxRect(QPainter* painter, const QRect& rect, Qt::GlobalCol
 {
     if (rect.width() <= kMinDrawnWidth)
         return;
-    painter->setPen(QPen(QBrush(colour), 1, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
+    painter->setPen(OutlinePen(painter, colour, Qt::RoundCap));
     DrawOutline(painter, rect);
     painter->drawText(QPoint(rect.left(), rect.top() - kLabelRise), label);
     PaintHandles(painter, rect);
@@ -288,7 +298,7 @@ void VideoItem::PaintHandles(QPainter* painter, const QRect& rect) const
     const QPoint centres[] = {
         {l, t}, {l, b}, {r, t}, {r, b}, {l, b - halfH}, {r - halfW, t}, {r, b - halfH}, {r - halfW, b},
     };
-    painter->setPen(QPen(QBrush(Qt::black), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter->setPen(OutlinePen(painter, Qt::black, Qt::SquareCap));
     for (const QPoint& c : centres)
         DrawOutline(painter, QRect(QPoint(c.x() - kHandleReach, c.y() - kHandleReach),
                                    QPoint(c.x() + kHandleReach - 1, c.y() + kHandleReach - 1)));

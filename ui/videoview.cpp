@@ -56,8 +56,9 @@ VideoView::VideoView(QMap<QString, QString> lang, bool video, bool saved, QWidge
     scene->setBackgroundBrush(Qt::NoBrush);
 
     m_graphicsView = new QGraphicsView(scene);
-    // Antialiasing is the toolkit's successor of its deprecated high-quality hint.
-    m_graphicsView->setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+    // Smooth scaling of the picture only: antialiased, each one-pixel
+    // rectangle edge would blur into two half-bright pixels.
+    m_graphicsView->setRenderHints(QPainter::SmoothPixmapTransform);
     m_graphicsView->setViewportUpdateMode(QGraphicsView::BoundingRectViewportUpdate);
 
     scene->addItem(m_item);

@@ -230,11 +230,11 @@ void TestMainWindowHelp::aboutBox_data()
                                       {"copyright", "Copyright © Lumvarn"}};
     };
     QTest::newRow("one and two conversions")
-        << texts("About %s", "%s version %s") << "About LumvarnX" << "Linux version 1.0" << "Fine";
+        << texts("About %s", "%s version %s") << "About LumvarnX" << "Linux version " LX_VERSION << "Fine";
     QTest::newRow("a conversion without argument is kept")
-        << texts("%s of %s", "%s / %s / %s") << "LumvarnX of %s" << "Linux / 1.0 / %s" << "Fine";
+        << texts("%s of %s", "%s / %s / %s") << "LumvarnX of %s" << "Linux / " LX_VERSION " / %s" << "Fine";
     QTest::newRow("other conversions are copied, %% is one percent")
-        << texts("%d%% %s %n", "%x %s %p %s") << "%d% LumvarnX %n" << "%x Linux %p 1.0" << "Fine";
+        << texts("%d%% %s %n", "%x %s %p %s") << "%d% LumvarnX %n" << "%x Linux %p " LX_VERSION << "Fine";
     QTest::newRow("no conversion") << texts("About", "Version") << "About" << "Version" << "Fine";
 
     // 400 bytes of pattern; the filled line is cut to 255 bytes, between characters.

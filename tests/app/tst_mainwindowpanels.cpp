@@ -30,6 +30,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QWheelEvent>
+#include <QSettings>
 #include <QSlider>
 #include <QtTest>
 
@@ -202,6 +203,8 @@ private slots:
     void hideStatusOfTheShownVariantsIsConnected();
     void wheelScrollsTheColumnUntilAControlIsChosen_data();
     void wheelScrollsTheColumnUntilAControlIsChosen();
+    void longValueLabelKeepsWithinTheColumn_data();
+    void longValueLabelKeepsWithinTheColumn();
 };
 
 void TestMainWindowPanels::dockHoldsEveryPanelInOrder()
@@ -702,6 +705,46 @@ void TestMainWindowPanels::wheelScrollsTheColumnUntilAControlIsChosen()
     notch();
     QVERIFY(value() != before);
     QCOMPARE(column->value(), scrolled);
+}
+
+void TestMainWindowPanels::longValueLabelKeepsWithinTheColumn_data()
+{
+    QTest::addColumn<int>("lang");
+    QTest::addColumn<uint>("exposureUs");
+    QTest::newRow("German, 70 s") << int(LANG_GERMAN) << 70000000u;
+    QTest::newRow("German, over an hour") << int(LANG_GERMAN) << 3723456789u;
+    QTest::newRow("Russian, over an hour") << int(LANG_RUSSIAN) << 3723456789u;
+}
+
+void TestMainWindowPanels::longValueLabelKeepsWithinTheColumn()
+{
+    QFETCH(int, lang);
+    QFETCH(uint, exposureUs);
+    MainWindowHarness h;
+    QVERIFY(h.configure());
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Lumvarn"),
+              QStringLiteral("LumvarnX"))
+        .setValue(QStringLiteral("SettingLang"), lang);
+    MainWindow* w = h.createWindow();
+    w->resize(1280, 900);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    auto* area = w->findChild<QScrollArea*>();
+    RyExpPanel* exp = Shown<RyExpPanel>(w);
+    exp->SetExpTimeLabel(exposureUs);
+    // Each layout that grows asks its parent's anew.
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+
+    // The column keeps the dock's width, and so every panel its right edge.
+    const int column = area->viewport()->width();
+    QVERIFY2(area->widget()->width() <= column,
+                 qPrintable(QStringLiteral("%1 px of panels in a column of %2 px")
+                                .arg(area->widget()->width()).arg(column)));
+    for (QLabel* label : exp->findChildren<QLabel*>()) {
+        const QRect inPanel(label->mapTo(exp, QPoint(0, 0)), label->size());
+        QVERIFY2(exp->rect().contains(inPanel), qPrintable(label->text()));
+    }
 }
 
 QTEST_MAIN(TestMainWindowPanels)

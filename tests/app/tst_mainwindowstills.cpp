@@ -540,6 +540,7 @@ private slots:
         QTest::newRow("jpg") << "picture.jpg" << true;
         QTest::newRow("jpeg") << "picture.jpeg" << true;
         QTest::newRow("tif") << "picture.tif" << false;
+        QTest::newRow("tiff") << "picture.tiff" << false;
     }
 
     void openImageFiles()
@@ -560,7 +561,9 @@ private slots:
         h.createWindow();
         h.script().openFileNames.enqueue(path);
         h.toolAction(0)->trigger();
-        QCOMPARE(h.script().fileDialogFilters, QStringList("*.bmp *.png *.jpg *.jpeg *.tif"));
+        QCOMPARE(h.script().fileDialogFilters, QStringList("*.bmp *.png *.jpg *.jpeg *.tif *.tiff"));
+        // The dialog lists only what its filter matches.
+        QVERIFY(QDir::match(h.script().fileDialogFilters.first(), file));
         QCOMPARE(h.tabTitles(), QStringList(file));
         QCOMPARE(h.tabs()->currentIndex(), 0);
         QVERIFY(h.currentView()->IsSaved());

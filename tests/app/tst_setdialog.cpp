@@ -223,7 +223,9 @@ void TestSetDialog::windowShape()
     SetDialog dialog(FullTexts(), &owner);
     QVERIFY(!dialog.parent());
     QVERIFY(dialog.isWindow());
-    QCOMPARE(dialog.size(), QSize(560, 320));
+    // 560 x 320 at the least; more where a page needs it (twelve language
+    // buttons need more height at most fonts).
+    QVERIFY(dialog.width() >= 560 && dialog.height() >= 320);
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
     const Qt::WindowFlags flags = dialog.windowFlags();
     QVERIFY(flags & Qt::WindowCloseButtonHint);

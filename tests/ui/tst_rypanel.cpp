@@ -5,6 +5,7 @@
 #include "rytoolbutton.h"
 #include "rywbpanel.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -127,6 +128,8 @@ private slots:
     void toggles();
     void title_data();
     void title();
+    void titleBarHoldsItsChildren_data();
+    void titleBarHoldsItsChildren();
 
     void setValue_data();
     void setValue();
@@ -244,6 +247,48 @@ void TestRyPanel::title()
     QCOMPARE(titleButton->text(), expected);
     QVERIFY(!titleButton->isEnabled());
     QVERIFY(!titleButton->icon().isNull());
+}
+
+void TestRyPanel::titleBarHoldsItsChildren_data()
+{
+    QTest::addColumn<qreal>("fontScale");
+    QTest::newRow("default font") << 1.0;
+    QTest::newRow("font at 150 %") << 1.5;
+    QTest::newRow("font at 250 %") << 2.5;
+}
+
+void TestRyPanel::titleBarHoldsItsChildren()
+{
+    QFETCH(qreal, fontScale);
+    const QFont appFont = QApplication::font();
+    QFont font = appFont;
+    font.setPointSizeF(appFont.pointSizeF() * fontScale);
+    QApplication::setFont(font);
+    // Descenders and a long title: what a bar too low or too narrow cuts.
+    TestPanel panel({{kTitleId, "Auflösung und Verstärkung (gjpqy)"}}, nullptr);
+    panel.show();
+    const bool exposed = QTest::qWaitForWindowExposed(&panel);
+    QApplication::setFont(appFont);
+    QVERIFY(exposed);
+
+    auto* bar = panel.findChild<RyNavBar*>();
+    auto* titleButton = bar->findChild<RyToolButton*>();
+    for (QWidget* child : bar->findChildren<QWidget*>()) {
+        if (!child->isVisibleTo(bar))
+            continue;
+        const QRect inBar(child->mapTo(bar, QPoint(0, 0)), child->size());
+        QVERIFY2(bar->rect().contains(inBar),
+                 qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 reaches outside the bar of %6x%7")
+                                .arg(QLatin1String(child->metaObject()->className()))
+                                .arg(inBar.x()).arg(inBar.y()).arg(inBar.width()).arg(inBar.height())
+                                .arg(bar->width()).arg(bar->height())));
+    }
+    QVERIFY(titleButton->width() >= 300);
+    QVERIFY(titleButton->height() >= 32);
+    QVERIFY2(titleButton->width() >= titleButton->sizeHint().width()
+                 && titleButton->height() >= titleButton->sizeHint().height(),
+             "the title button is smaller than its icon and text");
+    QVERIFY(titleButton->fontMetrics().height() <= titleButton->height());
 }
 
 void TestRyPanel::setValue_data()

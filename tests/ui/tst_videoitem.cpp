@@ -1,7 +1,9 @@
 #include "videoitem.h"
+#include "videoview.h"
 
 #include <QFontDatabase>
 #include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
@@ -30,6 +32,13 @@ QImage Filled(QSize size, QRgb colour)
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
     return image;
+}
+
+// The item is painted as the view of a tab paints it.
+QPainter::RenderHints ViewHints()
+{
+    const VideoView view({}, true, false);
+    return view.findChild<QGraphicsView*>()->renderHints();
 }
 
 // The item lives in a scene, which owns it, so that events reach it as they
@@ -72,6 +81,7 @@ struct Scene {
         QImage out(kFrameSize, QImage::Format_RGB32);
         out.fill(background);
         QPainter painter(&out);
+        painter.setRenderHints(ViewHints());
         QStyleOptionGraphicsItem option;
         item->paint(&painter, &option, nullptr);
         return out;
@@ -493,6 +503,7 @@ void TestVideoItem::shrunkPictureFollowsFrameAndZoom()
         QImage out(kFrameSize, QImage::Format_RGB32);
         out.fill(white);
         QPainter painter(&out);
+        painter.setRenderHints(ViewHints());
         painter.scale(scale, scale);
         QStyleOptionGraphicsItem option;
         s.item->paint(&painter, &option, nullptr);
@@ -528,6 +539,7 @@ void TestVideoItem::shrinkingUsesDevicePixels()
     out.fill(Qt::white);
     {
         QPainter painter(&out);
+        painter.setRenderHints(ViewHints());
         painter.scale(0.25, 0.25);
         QStyleOptionGraphicsItem option;
         s.item->paint(&painter, &option, nullptr);

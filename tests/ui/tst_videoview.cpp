@@ -94,6 +94,22 @@ QImage Pattern(QSize size)
     return image;
 }
 
+// A black 400 x 300 live frame with the exposure rectangle from (100, 100)
+// to (299, 199), shown at the zoom; false when the view is not on screen.
+bool ShowRectangleOnBlack(VideoView& view, const QSize& size, int percent)
+{
+    view.resize(size);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view))
+        return false;
+    std::vector<unsigned char> black(size_t(3 * 400 * 300), 0);
+    view.OnReceiveImage(400, 300, black.data());
+    view.SetExpAuxRect(QRect(QPoint(100, 100), QPoint(299, 199)));
+    view.OnScale(percent);
+    QCoreApplication::processEvents();
+    return true;
+}
+
 } // namespace
 
 class TestVideoView : public QObject
@@ -114,6 +130,8 @@ private slots:
     void shownPixelsAtZoomSteps_data();
     void shownPixelsAtZoomSteps();
     void rectanglesStayOnShrunkFrame();
+    void rectangleEdgesAreCrisp_data();
+    void rectangleEdgesAreCrisp();
 
     void displayConversions_data();
     void displayConversions();
@@ -340,14 +358,7 @@ void TestVideoView::shownPixelsAtZoomSteps()
 void TestVideoView::rectanglesStayOnShrunkFrame()
 {
     VideoView view({}, true, false);
-    view.resize(440, 340);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    std::vector<unsigned char> black(size_t(3 * 400 * 300), 0);
-    view.OnReceiveImage(400, 300, black.data());
-    view.SetExpAuxRect(QRect(QPoint(100, 100), QPoint(299, 199)));
-    view.OnScale(50);
-    QCoreApplication::processEvents();
+    QVERIFY(ShowRectangleOnBlack(view, QSize(440, 340), 50));
 
     QGraphicsView* graphics = GraphicsOf(view);
     const QImage shown = graphics->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -368,6 +379,39 @@ void TestVideoView::rectanglesStayOnShrunkFrame()
     QVERIFY(greenNear(QPointF(200, 199)));
     QVERIFY(!greenNear(QPointF(200, 150)));
     QVERIFY(!greenNear(QPointF(50, 50)));
+}
+
+void TestVideoView::rectangleEdgesAreCrisp_data()
+{
+    QTest::addColumn<int>("percent");
+    for (int percent : {25, 33, 50, 67, 100, 150, 200})
+        QTest::newRow(qPrintable(QStringLiteral("%1%").arg(percent))) << percent;
+}
+
+void TestVideoView::rectangleEdgesAreCrisp()
+{
+    QFETCH(int, percent);
+    VideoView view({}, true, false);
+    QVERIFY(ShowRectangleOnBlack(view, QSize(900, 700), percent));
+
+    // A line through both side edges of the outline, clear of its handles and
+    // label: each edge is one run of full green, never half-bright pixels.
+    QGraphicsView* graphics = GraphicsOf(view);
+    const QImage shown = graphics->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint from = graphics->mapFromScene(QPointF(50, 125));
+    const QPoint to = graphics->mapFromScene(QPointF(350, 125));
+    QVERIFY(shown.rect().contains(from) && shown.rect().contains(to));
+    int runs = 0;
+    bool inRun = false;
+    for (int x = from.x(); x <= to.x(); ++x) {
+        const QRgb c = shown.pixel(x, from.y());
+        const bool green = c == qRgb(0, 255, 0);
+        QVERIFY2(green || c == qRgb(0, 0, 0),
+                 qPrintable(QStringLiteral("at %1: %2").arg(x).arg(c, 8, 16)));
+        runs += green && !inRun;
+        inRun = green;
+    }
+    QCOMPARE(runs, 2);
 }
 
 void TestVideoView::displayConversions_data()
