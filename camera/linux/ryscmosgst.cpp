@@ -3,11 +3,12 @@
 #include "rypreviewcarrier.h"
 #include "rysyslog.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QWidget>
 
 #include <gst/app/gstappsink.h>
@@ -73,16 +74,32 @@ struct RYSCMOSGST::Stream {
     QString name;
     std::shared_ptr<RYFrameSlot> slot = std::make_shared<RYFrameSlot>();
     StillDone stillDone;
+    LostDone lostDone;
     int pendingStills = 0;
     quint64 frames = 0;
+    // The camera's element of the pipeline being run; the pipeline owns it.
+    GstElement* source = nullptr;
+    int errors = 0;
     bool gotFrame = false;
     bool failed = false;
     bool ended = false;
+    bool lost = false;
 
-    void reset()
+    void reset(GstElement* newSource)
     {
         std::lock_guard<std::mutex> lock(mutex);
-        gotFrame = failed = ended = false;
+        source = newSource;
+        errors = 0;
+        gotFrame = failed = ended = lost = false;
+    }
+
+    // The camera cannot be read any more, as when it was pulled out; a
+    // format it refuses is a stream error, not this.
+    bool isLoss(GstMessage* message, const GError* error) const
+    {
+        GstObject* origin = GST_MESSAGE_SRC(message);
+        return source && error && error->domain == GST_RESOURCE_ERROR
+            && (origin == GST_OBJECT(source) || gst_object_has_as_ancestor(origin, GST_OBJECT(source)));
     }
 
     static GstBusSyncReply onMessage(GstBus*, GstMessage* message, gpointer self)
@@ -97,14 +114,24 @@ struct RYSCMOSGST::Stream {
         if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
             GError* error = nullptr;
             gst_message_parse_error(message, &error, nullptr);
-            std::lock_guard<std::mutex> lock(mutex);
-            // The elements behind the first fault only echo it.
-            if (!failed)
-                rySysLog(LOG_ERR, QStringLiteral("%1: %2").arg(name, QString::fromUtf8(error ? error->message : "?")));
+            LostDone notify;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                // The elements behind the first fault only echo it.
+                if (!failed)
+                    rySysLog(LOG_ERR, QStringLiteral("%1: %2").arg(name, QString::fromUtf8(error ? error->message : "?")));
+                if (!lost && isLoss(message, error)) {
+                    lost = true;
+                    notify = lostDone;
+                }
+                failed = true;
+                ++errors;
+                changed.notify_all();
+            }
             if (error)
                 g_error_free(error);
-            failed = true;
-            changed.notify_all();
+            if (notify)
+                notify();
         } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
             std::lock_guard<std::mutex> lock(mutex);
             ended = true;
@@ -146,8 +173,22 @@ struct RYSCMOSGST::Stream {
             changed.notify_all();
         }
         if (done)
-            done(picture.save(stillPath(), "JPG"));
+            deliverStill(picture, done);
         gst_video_frame_unmap(&frame);
+    }
+
+    static void deliverStill(const QImage& picture, const StillDone& done)
+    {
+        const QString folder = stillFolder();
+        if (folder.isEmpty()) {
+            done(QString());
+            return;
+        }
+        // A name nobody can guess, created afresh: no link planted in its place is followed.
+        QTemporaryFile file(folder + QStringLiteral("/lumvarnx-still-XXXXXX.jpg"));
+        // A full disk shows only when the buffer is flushed; the cut file goes with the object.
+        const bool written = file.open() && picture.save(&file, "JPG") && file.flush();
+        done(written ? file.fileName() : QString());
     }
 
     template <typename Ready> bool waitFor(std::chrono::seconds limit, Ready ready)
@@ -222,7 +263,7 @@ std::unique_ptr<RYSCMOSGST> RYSCMOSGST::create(QWidget* host, std::unique_ptr<RY
     if (!source || !ryGstReady())
         return nullptr;
     rySysLog(LOG_INFO, source->describe());
-    std::unique_ptr<RYSCMOSGST> session(new RYSCMOSGST(host, std::move(source), std::move(control)));
+    std::unique_ptr<RYSCMOSGST> session(new RYSCMOSGST(std::move(source), std::move(control)));
     if (session->formats.isEmpty()) {
         rySysLog(LOG_ERR, QStringLiteral("%1 offers no frame size").arg(session->stream->name));
         return nullptr;
@@ -230,28 +271,33 @@ std::unique_ptr<RYSCMOSGST> RYSCMOSGST::create(QWidget* host, std::unique_ptr<RY
     session->active = session->formats.first();
     if (!session->run(QString()))
         return nullptr;
+    if (host)
+        session->showIn(host);
     return session;
 }
 
-RYSCMOSGST::RYSCMOSGST(QWidget* host, std::unique_ptr<RYCaptureSource> source,
-    std::unique_ptr<UVCParameterControl> control)
+RYSCMOSGST::RYSCMOSGST(std::unique_ptr<RYCaptureSource> source, std::unique_ptr<UVCParameterControl> control)
     : source(std::move(source))
     , control(std::move(control))
     , stream(std::make_unique<Stream>())
 {
     stream->name = this->source->describe();
     formats = this->source->formats();
-    if (host) {
-        carrier = new RYPreviewCarrier(host, stream->slot);
-        carrier->raise();
-        carrier->show();
-    }
+}
+
+// The host keeps the last picture of its previous camera until this one shows.
+void RYSCMOSGST::showIn(QWidget* host)
+{
+    qDeleteAll(host->findChildren<RYPreviewCarrier*>(QString(), Qt::FindDirectChildrenOnly));
+    carrier = new RYPreviewCarrier(host, stream->slot);
+    carrier->raise();
+    carrier->show();
 }
 
 RYSCMOSGST::~RYSCMOSGST()
 {
+    // The carrier stays with the host and shows the last picture.
     stopCamera();
-    delete carrier.data();
 }
 
 bool RYSCMOSGST::run(const QString& recordPath)
@@ -262,10 +308,10 @@ bool RYSCMOSGST::run(const QString& recordPath)
         return made;
     }();
     halt();
-    stream->reset();
     auto built = std::make_unique<Pipeline>();
     built->bin = ElementPtr(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr))));
     GstElement* element = source->makeElement(active);
+    stream->reset(element);
     if (!element || !buildInto(GST_BIN(built->bin.get()), element, active, recordPath, &callbacks, stream.get())) {
         rySysLog(LOG_ERR, QStringLiteral("%1: cannot build the capture pipeline").arg(stream->name));
         return false;
@@ -288,9 +334,18 @@ void RYSCMOSGST::finishRecording()
     if (!recording || !pipeline)
         return;
     recording = false;
+    int errors = 0;
+    {
+        std::lock_guard<std::mutex> lock(stream->mutex);
+        errors = stream->errors;
+    }
     // The movie is playable only once the muxer has seen the end of the stream.
-    gst_element_send_event(pipeline->bin.get(), gst_event_new_eos());
-    if (!stream->waitFor(kFinishLimit, [this] { return stream->ended || stream->failed; }))
+    // It is given past the camera, which sends none once it is gone.
+    PadPtr cameraPad(gst_element_get_static_pad(stream->source, "src"));
+    PadPtr past(cameraPad ? gst_pad_get_peer(cameraPad.get()) : nullptr);
+    if (past)
+        gst_pad_send_event(past.get(), gst_event_new_eos());
+    if (!stream->waitFor(kFinishLimit, [this, errors] { return stream->ended || stream->errors > errors; }))
         rySysLog(LOG_ERR, QStringLiteral("%1: the recording was not completed in time").arg(stream->name));
     halt();
 }
@@ -329,22 +384,40 @@ void RYSCMOSGST::setStillHandler(StillDone done)
     stream->stillDone = std::move(done);
 }
 
-void RYSCMOSGST::snap()
+void RYSCMOSGST::setLostHandler(LostDone done)
 {
-    if (!pipeline)
-        return;
     std::lock_guard<std::mutex> lock(stream->mutex);
-    ++stream->pendingStills;
+    stream->lostDone = std::move(done);
 }
 
-QString RYSCMOSGST::stillPath()
+void RYSCMOSGST::snap()
 {
-    // An installed program's folder is read-only.
-    const QString programFolder = QCoreApplication::applicationDirPath();
-    const QFileInfo folder(programFolder);
-    const QString base = folder.isDir() && folder.isWritable() ? programFolder : QDir::tempPath();
-    // One file per process: two programs, or two tests, snapping at once must not read each other's still.
-    return base + QStringLiteral("/tempfile-%1.jpg").arg(QCoreApplication::applicationPid());
+    std::unique_lock<std::mutex> lock(stream->mutex);
+    if (pipeline) {
+        ++stream->pendingStills;
+        return;
+    }
+    const StillDone done = stream->stillDone;
+    lock.unlock();
+    // No frame will come to serve it.
+    if (done)
+        done(QString());
+}
+
+QString RYSCMOSGST::stillFolder()
+{
+    // The runtime folder is the user's alone (its owner and mode are checked);
+    // without one, the program's own cache folder is made so.
+    static const QString folder = [] {
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (!runtime.isEmpty())
+            return runtime;
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        const bool own = !cache.isEmpty() && QDir().mkpath(cache)
+            && QFile::setPermissions(cache, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return own ? cache : QString();
+    }();
+    return folder;
 }
 
 bool RYSCMOSGST::captureVideo(const QString& path)

@@ -84,8 +84,8 @@ private:
     using RangeQuery = void (UVCParameterControl::*)(long*, long*, long*);
     using Setter = bool (UVCParameterControl::*)(long);
 
-    // Runs on the streaming thread.
-    void snapStillImage(bool ok);
+    // Mostly on the streaming thread; the file is empty when the still failed.
+    void snapStillImage(const QString& file);
     UVCParameterControl* control() const;
     void uvcRange(RangeQuery query, long* min, long* max, long* def) const;
     void uvcSet(Setter setter, long value) const;
