@@ -2,12 +2,16 @@
 #include "linux/rypreviewcarrier.h"
 #include "linux/ryscmosgst.h"
 #include "linux/ryscmoslinux.h"
+#include "filesizelimit.h"
 #include "processfigures.h"
 #include "videoprobe.h"
 
 #include <QtTest>
 
+#include <unistd.h>
+
 #include <QTemporaryDir>
+#include <QFileInfo>
 #include <QWidget>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -51,6 +55,12 @@ QImage grabOne(RYSCMOS& camera)
     return stills.first().first().value<QImage>();
 }
 
+// The still files in the still folder, which only lives while a still is read back.
+QStringList stillFiles()
+{
+    return QDir(RYSCMOSGST::stillFolder()).entryList({QStringLiteral("lumvarnx-still-*")}, QDir::Files);
+}
+
 void waitForFrames(const RYSCMOSGST& session, quint64 more)
 {
     const quint64 wanted = session.framesSeen() + more;
@@ -70,8 +80,10 @@ private slots:
     void frameRate();
     void cameraThatDeliversNoPictureIsNotOpened_data();
     void cameraThatDeliversNoPictureIsNotOpened();
-    void pictureCoversHostUntilStopped();
+    void pictureStaysInTheHostUntilTheNextCamera();
     void stillsDecodeToTheFrameSize();
+    void stillThatCannotBeWrittenIsAnsweredEmpty();
+    void stillFolderIsTheUsersAlone();
     void stopDropsPendingStills();
     void recordingPlaysWithItsLength_data();
     void recordingPlaysWithItsLength();
@@ -172,7 +184,7 @@ void TestRYSCMOSGST::cameraThatDeliversNoPictureIsNotOpened()
     QVERIFY(!host.findChild<RYPreviewCarrier*>());
 }
 
-void TestRYSCMOSGST::pictureCoversHostUntilStopped()
+void TestRYSCMOSGST::pictureStaysInTheHostUntilTheNextCamera()
 {
     QWidget host;
     host.resize(200, 150);
@@ -195,8 +207,17 @@ void TestRYSCMOSGST::pictureCoversHostUntilStopped()
 
     camera->stopSCMOSCamera();
     QVERIFY(!camera->startSCMOSCamera());
-    QVERIFY(!host.findChild<RYPreviewCarrier*>());
     QVERIFY(camera->getSupportResolution().isEmpty());
+    // The last picture stays, as a closed camera's tab keeps it.
+    camera.reset();
+    const QPointer<RYPreviewCarrier> last = carrier;
+    QCOMPARE(host.findChildren<RYPreviewCarrier*>().size(), 1);
+    QVERIFY(qGray(host.grab().toImage().pixel(5, 5)) > 150);
+
+    auto next = patternCamera({format(320, 240)}, &host);
+    QVERIFY(next->opened);
+    QCOMPARE(host.findChildren<RYPreviewCarrier*>().size(), 1);
+    QVERIFY(last.isNull());
 }
 
 void TestRYSCMOSGST::stillsDecodeToTheFrameSize()
@@ -213,9 +234,39 @@ void TestRYSCMOSGST::stillsDecodeToTheFrameSize()
         QCOMPARE(image.size(), QSize(320, 240));
         QVERIFY(qGray(image.pixel(5, 5)) > 150);
     }
-    QVERIFY(!QFile::exists(RYSCMOSGST::stillPath()));
+    QCOMPARE(stillFiles(), QStringList());
     // Deleting right after the last still must not race the streaming thread.
     camera.reset();
+}
+
+void TestRYSCMOSGST::stillThatCannotBeWrittenIsAnsweredEmpty()
+{
+    auto camera = patternCamera({format(320, 240)});
+    QVERIFY(camera->opened);
+    QSignalSpy stills(camera.get(), &RYSCMOS::grabImageState);
+    {
+        // A full disk: the still's file stops short of its picture.
+        FileSizeLimit full(100);
+        QVERIFY(full.isValid());
+        camera->grabImage(QString());
+        QTRY_COMPARE_WITH_TIMEOUT(stills.size(), 1, 10000);
+    }
+    QVERIFY(stills.first().first().value<QImage>().isNull());
+    QCOMPARE(stillFiles(), QStringList());
+
+    // The next request gets its own picture.
+    camera->grabImage(QString());
+    QTRY_COMPARE_WITH_TIMEOUT(stills.size(), 2, 10000);
+    QCOMPARE(stills.last().first().value<QImage>().size(), QSize(320, 240));
+}
+
+void TestRYSCMOSGST::stillFolderIsTheUsersAlone()
+{
+    const QFileInfo folder(RYSCMOSGST::stillFolder());
+    QVERIFY(folder.isDir());
+    QCOMPARE(folder.ownerId(), uint(geteuid()));
+    const QFile::Permissions others = QFile::WriteGroup | QFile::WriteOther | QFile::ReadGroup | QFile::ReadOther;
+    QCOMPARE(folder.permissions() & others, QFile::Permissions());
 }
 
 void TestRYSCMOSGST::stopDropsPendingStills()
@@ -228,10 +279,14 @@ void TestRYSCMOSGST::stopDropsPendingStills()
 
     camera->grabImage(QString());
     camera->stopSCMOSCamera();
+    QCOMPARE(stills.size(), 0);
+    // A stopped camera takes no still, and says so at once.
     camera->grabImage(QString());
+    QCOMPARE(stills.size(), 1);
+    QVERIFY(stills.first().first().value<QImage>().isNull());
     camera.reset();
     QCoreApplication::processEvents();
-    QCOMPARE(stills.size(), 0);
+    QCOMPARE(stills.size(), 1);
 }
 
 void TestRYSCMOSGST::recordingPlaysWithItsLength_data()
