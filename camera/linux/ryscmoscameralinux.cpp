@@ -7,6 +7,8 @@
 #include "uvccameracontrol.h"
 
 #include <QEventLoop>
+#include <QPointer>
+#include <QWidget>
 #include <QTimer>
 
 #include <cerrno>
@@ -101,8 +103,13 @@ RYSCMOS* RYSCMOSCAMERALINUX::createSCMOSCamera(QWidget* parent, QWidget* host, Q
 
 RYSCMOSCAMERALINUX::CameraFactory RYSCMOSCAMERALINUX::V4l2Factory(NodeLookup lookup, AttachedFor attachedForMs)
 {
-    return [lookup, attachedForMs](QWidget* host, const QString& id) {
-        return cameraOfNode(host, id, findNode(id, lookup, attachedForMs));
+    return [lookup, attachedForMs](QWidget* host, const QString& id) -> RYSCMOS* {
+        const QPointer<QWidget> stays(host);
+        const RYVideoNode node = findNode(id, lookup, attachedForMs);
+        // The window may have been closed while the node was looked for.
+        if (host && !stays)
+            return nullptr;
+        return cameraOfNode(host, id, node);
     };
 }
 
