@@ -151,8 +151,8 @@ private:
     void log(const QString& operation, const QStringList& args = {});
     void range(const char* parameter, long* min, long* max, long* def);
     bool supported(const char* query);
-    // Emits from a thread of its own, as the capture thread of the real object does.
     void emitStill();
+    // Emits from a thread of its own, as the capture thread of the real object does.
     void emitFromCaptureThread(const QImage& image);
 
     std::shared_ptr<FakeUvcScript> m_script;
