@@ -180,10 +180,22 @@ class TestMainWindowUvcLinux : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void failedStillIsReportedAndTheNextRequestsGetTheirOwn();
     void pulledOutCameraIsClosed_data();
     void pulledOutCameraIsClosed();
+
+private:
+    // The still folder of this test alone: tests running at once would see each other's stills.
+    QTemporaryDir m_runtime;
 };
+
+void TestMainWindowUvcLinux::initTestCase()
+{
+    QVERIFY(m_runtime.isValid());
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+    QCOMPARE(RYSCMOSGST::stillFolder(), m_runtime.path());
+}
 
 void TestMainWindowUvcLinux::failedStillIsReportedAndTheNextRequestsGetTheirOwn()
 {
