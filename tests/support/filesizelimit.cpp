@@ -2,18 +2,21 @@
 
 FileSizeLimit::FileSizeLimit(rlim_t bytes)
 {
-    if (getrlimit(RLIMIT_FSIZE, &m_old) != 0)
+    struct sigaction ignore{};
+    ignore.sa_handler = SIG_IGN;
+    if (getrlimit(RLIMIT_FSIZE, &m_old) != 0 || sigaction(SIGXFSZ, &ignore, &m_oldAction) != 0)
         return;
-    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit capped = m_old;
     capped.rlim_cur = bytes;
     m_valid = setrlimit(RLIMIT_FSIZE, &capped) == 0;
+    if (!m_valid)
+        sigaction(SIGXFSZ, &m_oldAction, nullptr);
 }
 
 FileSizeLimit::~FileSizeLimit()
 {
-    if (m_valid)
-        setrlimit(RLIMIT_FSIZE, &m_old);
-    if (m_oldHandler != SIG_ERR)
-        std::signal(SIGXFSZ, m_oldHandler);
+    if (!m_valid)
+        return;
+    setrlimit(RLIMIT_FSIZE, &m_old);
+    sigaction(SIGXFSZ, &m_oldAction, nullptr);
 }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <csignal>
-
 #include <sys/resource.h>
 
-// Caps the size of every file the process writes, as a full disk would stop
-// it: a write past the cap fails (EFBIG) instead of raising SIGXFSZ. The old
-// cap and signal handling come back with the object.
+#include <csignal>
+
+// Stands in for a full disk: while it lives, no file of this process grows
+// past the limit, and a write beyond it fails (instead of ending the process).
 class FileSizeLimit
 {
 public:
@@ -19,6 +18,6 @@ public:
 
 private:
     rlimit m_old{};
-    void (*m_oldHandler)(int) = SIG_ERR;
+    struct sigaction m_oldAction{};
     bool m_valid = false;
 };
