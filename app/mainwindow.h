@@ -576,10 +576,13 @@ private:
     // UVC cameras
     void AddUvcLines();
     bool OpenUvc();
+    void ShowUvcOpenFailure();
     void CloseUvc();
     // Asks the camera for a still; the stills arrive in the order asked.
     void RequestUvcStill(bool quickSave);
     void OnUvcStill(const QImage& image);
+    // Closes the open UVC camera as removed when the settled list lacks it.
+    void OnUvcListSettled();
     std::unique_ptr<RYSCMOSCAMERA> m_uvcCameras;
     RYSCMOS* m_uvcCamera = nullptr;
     QVector<RYSCMOSDeviceName> m_uvcDevices;
@@ -589,6 +592,7 @@ private:
     // Grows at every UVC closing, so that a still on its way from a closed
     // camera serves no request of the next.
     quint64 m_uvcClosings = 0;
+    bool m_uvcListCheckPending = false;
 
     // Panel dock and signal wiring
     // Shown only by the one device that has sharpness and denoise.

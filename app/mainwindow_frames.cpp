@@ -179,6 +179,9 @@ void MainWindow::OnCameraFailure(const char* textId)
         m_recording = false;
     }
     CloseDevice();
+    // A closed camera has no frame rate.
+    if (m_tabKind == TAB_VIDEO)
+        emit showFrameInfo(QString());
     m_ui->Critical(this, m_lang.value(QStringLiteral("ids_error")), m_lang.value(QLatin1String(textId)));
     EnablePanel(false);
 }

@@ -1,17 +1,45 @@
 #include "mainwindow.h"
 
+#include "boundedformat.h"
 #include "maintabwidget.h"
 #include "rycamlistpanel.h"
 #include "ryscmos.h"
 #include "videoview.h"
 
 #include <QGraphicsView>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// Room for any language's message with a node's path.
+constexpr int kUvcMessageBytes = 1024;
+
+}  // namespace
 
 void MainWindow::AddUvcLines()
 {
     m_uvcDevices = m_uvcCameras->enumSCMOSDevice();
     for (int i = 0; i < m_uvcDevices.size(); ++i)
         m_camListPanel->addCam(m_uvcDevices.at(i).name, CAMTYPE_UVC, i);
+    // One walk of the hot-plug watcher reports a growing list many times
+    // over; only the list it ends with tells whether the open camera is gone.
+    if (!m_uvcListCheckPending) {
+        m_uvcListCheckPending = true;
+        QTimer::singleShot(0, this, &MainWindow::OnUvcListSettled);
+    }
+}
+
+void MainWindow::OnUvcListSettled()
+{
+    m_uvcListCheckPending = false;
+    if (!m_uvcCamera || !m_uvcCamera->opened)
+        return;
+    const QString& id = m_openCamera.uvcId;
+    if (std::none_of(m_uvcDevices.begin(), m_uvcDevices.end(),
+                     [&id](const RYSCMOSDeviceName& device) { return device.id == id; }))
+        OnEventCameraDisConnected();
 }
 
 bool MainWindow::OpenUvc()
@@ -30,14 +58,26 @@ bool MainWindow::OpenUvc()
     // one, so the list takes no other click; one not even created leaves
     // nothing to wait for.
     if (!m_uvcCamera || !m_uvcCamera->opened) {
-        m_ui->Critical(this, QString(), QStringLiteral("Please re-plug the camera!"));
+        ShowUvcOpenFailure();
         return false;
     }
+    // Queued also where the camera answers from inside its own call, since
+    // the answer may close it.
     const quint64 closings = m_uvcClosings;
-    connect(m_uvcCamera, &RYSCMOS::grabImageState, this, [this, closings](QImage image) {
-        if (closings == m_uvcClosings)
-            OnUvcStill(image);
-    });
+    connect(
+        m_uvcCamera, &RYSCMOS::grabImageState, this,
+        [this, closings](QImage image) {
+            if (closings == m_uvcClosings)
+                OnUvcStill(image);
+        },
+        Qt::QueuedConnection);
+    connect(
+        m_uvcCamera, &RYSCMOS::cameraLost, this,
+        [this, closings] {
+            if (closings == m_uvcClosings)
+                OnEventCameraDisConnected();
+        },
+        Qt::QueuedConnection);
     connect(m_uvcCamera, &RYSCMOS::recordingFailed, this, &MainWindow::OnUvcRecordingFailed);
     // The camera opens at its first size; the lists filled below must not
     // restart it at the size of the camera open before.
@@ -57,6 +97,17 @@ bool MainWindow::OpenUvc()
         update();
     }
     return true;
+}
+
+void MainWindow::ShowUvcOpenFailure()
+{
+    if (!m_uvcCamera || m_uvcCamera->deniedNode.isEmpty()) {
+        m_ui->Critical(this, QString(), QStringLiteral("Please re-plug the camera!"));
+        return;
+    }
+    m_ui->Critical(this, m_lang.value(QStringLiteral("ids_error")),
+                   BoundedFormat::Fill(m_lang.value(QStringLiteral("ids_error_uvc_access")), {QStringLiteral("%s")},
+                                       {m_uvcCamera->deniedNode}, kUvcMessageBytes));
 }
 
 void MainWindow::CloseUvc()
@@ -85,9 +136,12 @@ void MainWindow::OnUvcStill(const QImage& image)
     if (m_uvcStillRequests.isEmpty())
         return;
     const bool quickSave = m_uvcStillRequests.dequeue();
-    // A still the camera could not read back serves its request with nothing.
-    if (image.isNull())
+    // The failed still ends its own request; the next answer is the next request's.
+    if (image.isNull()) {
+        m_ui->Critical(this, m_lang.value(QStringLiteral("ids_error")),
+                       m_lang.value(QStringLiteral("ids_error_snap_failed")));
         return;
+    }
     if (quickSave)
         OnQuickSaveImage(image);
     else

@@ -77,13 +77,23 @@ public:
 
     // Set by the implementation when its capture session could be created.
     bool opened = false;
+    // The camera's video node, when it exists but this user may not read
+    // and write it; empty otherwise.
+    QString deniedNode;
 
 signals:
-    // A still asked for with grabImage() is ready; emitted from the capture
-    // thread, so receivers connect with the automatic or queued type.
+    // The answer to one grabImage(): the still, or an empty image when it
+    // could not be taken. Every request gets one answer, in order, except
+    // those still pending when the camera is stopped, which are dropped.
+    // Mostly emitted from the capture thread, so receivers connect with the
+    // automatic or queued type.
     void grabImageState(QImage image);
     // A recording ended because its file could not be written or its stream
     // failed; the live picture goes on. Emitted on the GUI thread, also from
     // inside stopCap() when the file could not be finished.
     void recordingFailed();
+    // The open camera can no longer be read, mostly because it was pulled
+    // out. Emitted from whichever thread saw it, also from inside a call of
+    // this object, so receivers connect with the queued type.
+    void cameraLost();
 };

@@ -3,6 +3,8 @@
 #include "ryudev.h"
 #include "ryuvcid.h"
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <linux/videodev2.h>
 #include <sys/ioctl.h>
@@ -71,18 +73,22 @@ QString cameraIdOf(udev_device* usb)
     return RYUvcId::make(*location, vendor, product);
 }
 
-bool capturesVideo(const char* node)
+enum class Capture { Yes, No, CannotOpen };
+
+Capture capturesVideo(const char* node, int* openError)
 {
     RYFd fd(::open(node, O_RDWR | O_NONBLOCK | O_CLOEXEC));
-    if (!fd.isValid())
-        return false;
+    if (!fd.isValid()) {
+        *openError = errno;
+        return Capture::CannotOpen;
+    }
     v4l2_capability capability {};
     if (::ioctl(fd.get(), VIDIOC_QUERYCAP, &capability) < 0)
-        return false;
+        return Capture::No;
     // capabilities covers every node of the device, metadata ones included.
     const quint32 caps = (capability.capabilities & V4L2_CAP_DEVICE_CAPS) ? capability.device_caps
                                                                           : capability.capabilities;
-    return (caps & V4L2_CAP_VIDEO_CAPTURE) != 0;
+    return (caps & V4L2_CAP_VIDEO_CAPTURE) != 0 ? Capture::Yes : Capture::No;
 }
 
 } // namespace
@@ -151,15 +157,16 @@ RYV4l2CaptureSource::RYV4l2CaptureSource(QString node)
 {
 }
 
-QString RYV4l2CaptureSource::nodeForCamera(const QString& id)
+RYVideoNode RYV4l2CaptureSource::nodeForCamera(const QString& id)
 {
+    RYVideoNode closed;
     RYUdev context(udev_new());
     if (!context)
-        return QString();
+        return closed;
     RYUdevEnumerate walk(udev_enumerate_new(context.get()));
     if (!walk || udev_enumerate_add_match_subsystem(walk.get(), "video4linux") < 0
         || udev_enumerate_scan_devices(walk.get()) < 0)
-        return QString();
+        return closed;
     udev_list_entry* entry = nullptr;
     udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(walk.get()))
     {
@@ -173,10 +180,16 @@ QString RYV4l2CaptureSource::nodeForCamera(const QString& id)
         // Owned by its child.
         udev_device* usb = udev_device_get_parent_with_subsystem_devtype(video.get(), "usb", "usb_device");
         const char* devnode = udev_device_get_devnode(video.get());
-        if (usb && devnode && cameraIdOf(usb).compare(id, Qt::CaseInsensitive) == 0 && capturesVideo(devnode))
-            return QString::fromUtf8(devnode);
+        if (!usb || !devnode || cameraIdOf(usb).compare(id, Qt::CaseInsensitive) != 0)
+            continue;
+        int openError = 0;
+        const Capture capture = capturesVideo(devnode, &openError);
+        if (capture == Capture::Yes)
+            return {QString::fromUtf8(devnode), 0};
+        if (capture == Capture::CannotOpen && closed.path.isEmpty())
+            closed = {QString::fromUtf8(devnode), openError};
     }
-    return QString();
+    return closed;
 }
 
 QString RYV4l2CaptureSource::describe() const

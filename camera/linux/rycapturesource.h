@@ -41,14 +41,23 @@ public:
     virtual GstElement* makeElement(const RYCaptureFormat& format) = 0;
 };
 
+// The capture node of a camera as the system offers it.
+struct RYVideoNode {
+    // Empty when the camera has none (yet).
+    QString path;
+    // Why it cannot be opened (an errno value); 0 when it can.
+    int error = 0;
+};
+
 class RYV4l2CaptureSource : public RYCaptureSource
 {
 public:
     explicit RYV4l2CaptureSource(QString node);
 
-    // The capture node of the USB camera with this id; empty when none.
-    // Metadata nodes of the same camera are skipped.
-    static QString nodeForCamera(const QString& id);
+    // The capture node of the USB camera with this id: one that opens, else
+    // the first one that does not, with the reason. Metadata nodes of the
+    // same camera are skipped.
+    static RYVideoNode nodeForCamera(const QString& id);
 
     QString describe() const override;
     QVector<RYCaptureFormat> formats() override;

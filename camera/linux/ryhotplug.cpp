@@ -51,6 +51,7 @@ void RYHotplug::enumerateCam()
 {
     QVector<QString> ids;
     QVector<QString> names;
+    bool emitted = false;
     for (const RYUsbDevice& device : devices->usbDevices()) {
         if (!device.idsRead) {
             std::fprintf(
@@ -68,7 +69,25 @@ void RYHotplug::enumerateCam()
             }
         }
         emit devicePlug(ids, names);
+        emitted = true;
     }
+    if (!emitted)
+        return;
+    // A camera that left and came back counts from its return.
+    QHash<QString, QElapsedTimer> listed;
+    for (const QString& id : ids) {
+        QElapsedTimer since = attachedSince.value(id);
+        if (!since.isValid())
+            since.start();
+        listed.insert(id, since);
+    }
+    attachedSince = listed;
+}
+
+qint64 RYHotplug::attachedForMs(const QString& id) const
+{
+    const auto found = attachedSince.constFind(id);
+    return found == attachedSince.cend() ? -1 : found->elapsed();
 }
 
 void RYHotplug::run()

@@ -8,6 +8,8 @@
 #include "ryhotplugsource.h"
 #include "ryusbdevicesource.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QString>
 #include <QThread>
 #include <QVector>
@@ -32,6 +34,9 @@ public:
     // could be read, with the cameras found so far: the last emission holds
     // the whole list.
     void enumerateCam();
+    // How long the camera of this id has been listed by the walks; -1 when
+    // the last walk did not list it.
+    qint64 attachedForMs(const QString& id) const;
 
 signals:
     // Entry i of both lists describes one camera.
@@ -43,4 +48,5 @@ protected:
 private:
     std::unique_ptr<RYUsbDeviceSource> devices;
     std::unique_ptr<RYHotplugSource> events;
+    QHash<QString, QElapsedTimer> attachedSince;
 };

@@ -3,11 +3,12 @@
 #include "rypreviewcarrier.h"
 #include "rysyslog.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QWidget>
 
 #include <gst/app/gstappsink.h>
@@ -76,20 +77,35 @@ struct RYSCMOSGST::Stream {
     std::shared_ptr<RYFrameSlot> slot = std::make_shared<RYFrameSlot>();
     StillDone stillDone;
     RecordFailed recordFailedHandler;
-    // The running pipeline's recording branch; not owned.
+    LostDone lostDone;
+    // The running pipeline's camera element and recording branch; not owned.
+    GstElement* source = nullptr;
     GstElement* recordBin = nullptr;
     int pendingStills = 0;
     quint64 frames = 0;
+    int errors = 0;
     bool gotFrame = false;
     bool failed = false;
     bool recordFailed = false;
     bool ended = false;
+    bool lost = false;
 
-    void reset(GstElement* recording)
+    void reset(GstElement* camera, GstElement* recording)
     {
         std::lock_guard<std::mutex> lock(mutex);
+        source = camera;
         recordBin = recording;
-        gotFrame = failed = recordFailed = ended = false;
+        errors = 0;
+        gotFrame = failed = recordFailed = ended = lost = false;
+    }
+
+    // The camera cannot be read any more, as when it was pulled out; a
+    // format it refuses is a stream error, not this.
+    bool isLoss(GstMessage* message, const GError* error) const
+    {
+        GstObject* origin = GST_MESSAGE_SRC(message);
+        return source && error && error->domain == GST_RESOURCE_ERROR
+            && (origin == GST_OBJECT(source) || gst_object_has_as_ancestor(origin, GST_OBJECT(source)));
     }
 
     static GstBusSyncReply onMessage(GstBus*, GstMessage* message, gpointer self)
@@ -111,32 +127,41 @@ struct RYSCMOSGST::Stream {
     }
 
     // A fault inside the recording branch ends the recording only; the
-    // camera's own stream goes on.
+    // camera's own stream goes on. A camera that is gone is lost, whatever
+    // failed before: its recording is finished as at a removal.
     void fault(GstMessage* message)
     {
         GError* error = nullptr;
         gst_message_parse_error(message, &error, nullptr);
         const QString text = QString::fromUtf8(error ? error->message : "?");
-        if (error)
-            g_error_free(error);
-        RecordFailed notify;
+        std::function<void()> notify;
         {
             std::lock_guard<std::mutex> lock(mutex);
+            ++errors;
+            changed.notify_all();
+            const bool loss = !lost && isLoss(message, error);
             // The elements behind the first fault only echo it.
-            if (failed || recordFailed)
+            if ((failed || recordFailed) && !loss) {
+                if (error)
+                    g_error_free(error);
                 return;
-            const bool inRecording
-                = recordBin && gst_object_has_as_ancestor(GST_MESSAGE_SRC(message), GST_OBJECT(recordBin));
+            }
+            const bool inRecording = !loss && recordBin
+                && gst_object_has_as_ancestor(GST_MESSAGE_SRC(message), GST_OBJECT(recordBin));
             const QString where = inRecording ? QStringLiteral(" recording") : QString();
             rySysLog(LOG_ERR, QStringLiteral("%1%2: %3").arg(name, where, text));
-            if (inRecording) {
+            if (loss) {
+                lost = failed = true;
+                notify = lostDone;
+            } else if (inRecording) {
                 recordFailed = true;
                 notify = recordFailedHandler;
             } else {
                 failed = true;
             }
-            changed.notify_all();
         }
+        if (error)
+            g_error_free(error);
         if (notify)
             notify();
     }
@@ -175,8 +200,22 @@ struct RYSCMOSGST::Stream {
             changed.notify_all();
         }
         if (done)
-            done(picture.save(stillPath(), "JPG"));
+            deliverStill(picture, done);
         gst_video_frame_unmap(&frame);
+    }
+
+    static void deliverStill(const QImage& picture, const StillDone& done)
+    {
+        const QString folder = stillFolder();
+        if (folder.isEmpty()) {
+            done(QString());
+            return;
+        }
+        // A name nobody can guess, created afresh: no link planted in its place is followed.
+        QTemporaryFile file(folder + QStringLiteral("/lumvarnx-still-XXXXXX.jpg"));
+        // A full disk shows only when the buffer is flushed; the cut file goes with the object.
+        const bool written = file.open() && picture.save(&file, "JPG") && file.flush();
+        done(written ? file.fileName() : QString());
     }
 
     template <typename Ready> bool waitFor(std::chrono::seconds limit, Ready ready)
@@ -269,7 +308,7 @@ std::unique_ptr<RYSCMOSGST> RYSCMOSGST::create(QWidget* host, std::unique_ptr<RY
     if (!source || !ryGstReady())
         return nullptr;
     rySysLog(LOG_INFO, source->describe());
-    std::unique_ptr<RYSCMOSGST> session(new RYSCMOSGST(host, std::move(source), std::move(control)));
+    std::unique_ptr<RYSCMOSGST> session(new RYSCMOSGST(std::move(source), std::move(control)));
     if (session->formats.isEmpty()) {
         rySysLog(LOG_ERR, QStringLiteral("%1 offers no frame size").arg(session->stream->name));
         return nullptr;
@@ -277,28 +316,33 @@ std::unique_ptr<RYSCMOSGST> RYSCMOSGST::create(QWidget* host, std::unique_ptr<RY
     session->active = session->formats.first();
     if (!session->run(QString()))
         return nullptr;
+    if (host)
+        session->showIn(host);
     return session;
 }
 
-RYSCMOSGST::RYSCMOSGST(QWidget* host, std::unique_ptr<RYCaptureSource> source,
-    std::unique_ptr<UVCParameterControl> control)
+RYSCMOSGST::RYSCMOSGST(std::unique_ptr<RYCaptureSource> source, std::unique_ptr<UVCParameterControl> control)
     : source(std::move(source))
     , control(std::move(control))
     , stream(std::make_unique<Stream>())
 {
     stream->name = this->source->describe();
     formats = ryFastestPerSize(this->source->formats());
-    if (host) {
-        carrier = new RYPreviewCarrier(host, stream->slot);
-        carrier->raise();
-        carrier->show();
-    }
+}
+
+// The host keeps the last picture of its previous camera until this one shows.
+void RYSCMOSGST::showIn(QWidget* host)
+{
+    qDeleteAll(host->findChildren<RYPreviewCarrier*>(QString(), Qt::FindDirectChildrenOnly));
+    carrier = new RYPreviewCarrier(host, stream->slot);
+    carrier->raise();
+    carrier->show();
 }
 
 RYSCMOSGST::~RYSCMOSGST()
 {
+    // The carrier stays with the host and shows the last picture.
     stopCamera();
-    delete carrier.data();
 }
 
 bool RYSCMOSGST::run(const QString& recordPath)
@@ -319,7 +363,7 @@ bool RYSCMOSGST::run(const QString& recordPath)
         rySysLog(LOG_ERR, QStringLiteral("%1: cannot build the capture pipeline").arg(stream->name));
         return false;
     }
-    stream->reset(recording);
+    stream->reset(element, recording);
     built->bus = BusPtr(gst_element_get_bus(built->bin.get()));
     gst_bus_set_sync_handler(built->bus.get(), &Stream::onMessage, stream.get(), nullptr);
     const bool started = gst_element_set_state(built->bin.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE
@@ -342,24 +386,30 @@ bool RYSCMOSGST::finishRecording()
     if (!recording || !pipeline)
         return true;
     recording = false;
-    bool flowing = false;
+    bool writable = false;
+    int errors = 0;
     {
         std::lock_guard<std::mutex> lock(stream->mutex);
-        flowing = !stream->failed && !stream->recordFailed;
+        writable = !stream->recordFailed && (!stream->failed || stream->lost);
+        errors = stream->errors;
     }
     // The movie is finished once the muxer has seen the end of the stream,
-    // which a broken stream never brings.
-    if (flowing) {
-        gst_element_send_event(pipeline->bin.get(), gst_event_new_eos());
+    // which a broken recording branch never passes. It is given past the
+    // camera, which sends none once it is gone.
+    if (writable) {
+        PadPtr cameraPad(gst_element_get_static_pad(stream->source, "src"));
+        PadPtr past(cameraPad ? gst_pad_get_peer(cameraPad.get()) : nullptr);
+        if (past)
+            gst_pad_send_event(past.get(), gst_event_new_eos());
         const bool over = stream->waitFor(
-            kFinishLimit, [this] { return stream->ended || stream->failed || stream->recordFailed; });
+            kFinishLimit, [this, errors] { return stream->ended || stream->recordFailed || stream->errors > errors; });
         if (!over)
             rySysLog(LOG_ERR, QStringLiteral("%1: the recording was not completed in time").arg(stream->name));
     }
     bool finished = false;
     {
         std::lock_guard<std::mutex> lock(stream->mutex);
-        finished = stream->ended && !stream->failed && !stream->recordFailed;
+        finished = stream->ended && !stream->recordFailed && stream->errors == errors;
     }
     halt();
     return finished;
@@ -369,6 +419,7 @@ void RYSCMOSGST::halt()
 {
     pipeline.reset();
     std::lock_guard<std::mutex> lock(stream->mutex);
+    stream->source = nullptr;
     stream->recordBin = nullptr;
 }
 
@@ -401,22 +452,40 @@ void RYSCMOSGST::setStillHandler(StillDone done)
     stream->stillDone = std::move(done);
 }
 
-void RYSCMOSGST::snap()
+void RYSCMOSGST::setLostHandler(LostDone done)
 {
-    if (!pipeline)
-        return;
     std::lock_guard<std::mutex> lock(stream->mutex);
-    ++stream->pendingStills;
+    stream->lostDone = std::move(done);
 }
 
-QString RYSCMOSGST::stillPath()
+void RYSCMOSGST::snap()
 {
-    // An installed program's folder is read-only.
-    const QString programFolder = QCoreApplication::applicationDirPath();
-    const QFileInfo folder(programFolder);
-    const QString base = folder.isDir() && folder.isWritable() ? programFolder : QDir::tempPath();
-    // One file per process: two programs, or two tests, snapping at once must not read each other's still.
-    return base + QStringLiteral("/tempfile-%1.jpg").arg(QCoreApplication::applicationPid());
+    std::unique_lock<std::mutex> lock(stream->mutex);
+    if (pipeline) {
+        ++stream->pendingStills;
+        return;
+    }
+    const StillDone done = stream->stillDone;
+    lock.unlock();
+    // No frame will come to serve it.
+    if (done)
+        done(QString());
+}
+
+QString RYSCMOSGST::stillFolder()
+{
+    // The runtime folder is the user's alone (its owner and mode are checked);
+    // without one, the program's own cache folder is made so.
+    static const QString folder = [] {
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (!runtime.isEmpty())
+            return runtime;
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        const bool own = !cache.isEmpty() && QDir().mkpath(cache)
+            && QFile::setPermissions(cache, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return own ? cache : QString();
+    }();
+    return folder;
 }
 
 bool RYSCMOSGST::captureVideo(const QString& path)

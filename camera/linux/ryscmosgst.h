@@ -19,16 +19,22 @@ class RYPreviewCarrier;
 class RYSCMOSGST
 {
 public:
-    // Runs on the streaming thread once a still's file is written, or failed.
-    using StillDone = std::function<void(bool ok)>;
+    // Runs once for each snap(), mostly on the streaming thread, with the
+    // still's JPEG file, which is removed when the call returns; the name is
+    // empty when the still could not be written.
+    using StillDone = std::function<void(const QString& file)>;
     // Runs on a streaming thread when the recording's file cannot be written
     // or its encoding fails; dropFailedRecording() on the GUI thread then
     // brings the live picture back.
     using RecordFailed = std::function<void()>;
+    // Runs once a run, on the thread that saw it, when the camera can no
+    // longer be read (mostly: it was pulled out).
+    using LostDone = std::function<void()>;
 
     // Null when the source offers no format or delivers no frame (the node
     // is gone or busy in another program): such a camera cannot be opened.
-    // The session is running when it is returned.
+    // The session is running when it is returned. Its picture stays in the
+    // host after the session has gone, until the next session shows there.
     static std::unique_ptr<RYSCMOSGST> create(QWidget* host, std::unique_ptr<RYCaptureSource> source,
         std::unique_ptr<UVCParameterControl> control);
     ~RYSCMOSGST();
@@ -41,9 +47,12 @@ public:
     bool isCameraRunning() const;
 
     void setStillHandler(StillDone done);
-    // The next frame is written to stillPath() as JPEG; each call serves one frame.
+    void setLostHandler(LostDone done);
+    // The next frame is written as JPEG to a file of its own in stillFolder();
+    // each call serves one frame. Without a running pipeline the still fails at once.
     void snap();
-    static QString stillPath();
+    // A folder only this user can write; empty when there is none.
+    static QString stillFolder();
 
     // False when the recording cannot start, or the file exists already.
     // The movie is written in fragments, so that a file cut at any moment
@@ -75,8 +84,8 @@ private:
     struct Pipeline;
     struct Stream;
 
-    RYSCMOSGST(QWidget* host, std::unique_ptr<RYCaptureSource> source,
-        std::unique_ptr<UVCParameterControl> control);
+    RYSCMOSGST(std::unique_ptr<RYCaptureSource> source, std::unique_ptr<UVCParameterControl> control);
+    void showIn(QWidget* host);
     // Builds and plays, and waits for the first frame.
     bool run(const QString& recordPath);
     // False when the movie could not be finished.

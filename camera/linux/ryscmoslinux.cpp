@@ -4,7 +4,6 @@
 #include "ryscmosgst.h"
 #include "uvcparametercontrol.h"
 
-#include <QFile>
 #include <QWidget>
 
 namespace {
@@ -52,10 +51,11 @@ RYSCMOSLINUX::RYSCMOSLINUX(QWidget* host, QString id, std::unique_ptr<RYCaptureS
 {
     if (!session)
         return;
-    session->setStillHandler([this](bool ok) { snapStillImage(ok); });
+    session->setStillHandler([this](const QString& file) { snapStillImage(file); });
     // The pipeline is restarted from the GUI thread, never from its own.
     session->setRecordFailedHandler(
         [this] { QMetaObject::invokeMethod(this, [this] { dropFailedRecording(); }, Qt::QueuedConnection); });
+    session->setLostHandler([this] { emit cameraLost(); });
     opened = true;
 }
 
@@ -104,18 +104,15 @@ QImage RYSCMOSLINUX::grabImage(QString)
 {
     if (session)
         session->snap();
+    else
+        snapStillImage(QString());
     return QImage();
 }
 
-void RYSCMOSLINUX::snapStillImage(bool ok)
+void RYSCMOSLINUX::snapStillImage(const QString& file)
 {
-    const QString path = RYSCMOSGST::stillPath();
-    if (!ok || !QFile::exists(path))
-        return;
-    QImage image(path);
-    QFile::remove(path);
-    if (!image.isNull())
-        emit grabImageState(image);
+    // Every request is answered: an empty picture stands for a still that failed.
+    emit grabImageState(file.isEmpty() ? QImage() : QImage(file));
 }
 
 bool RYSCMOSLINUX::captureVideo(QString path)

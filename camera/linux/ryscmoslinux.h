@@ -84,8 +84,8 @@ private:
     using RangeQuery = void (UVCParameterControl::*)(long*, long*, long*);
     using Setter = bool (UVCParameterControl::*)(long);
 
-    // Runs on the streaming thread.
-    void snapStillImage(bool ok);
+    // Mostly on the streaming thread; the file is empty when the still failed.
+    void snapStillImage(const QString& file);
     // On the GUI thread, once the session saw its recording fail.
     void dropFailedRecording();
     UVCParameterControl* control() const;

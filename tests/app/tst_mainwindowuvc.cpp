@@ -305,25 +305,36 @@ private slots:
     void cameraThatCannotOpen_data()
     {
         QTest::addColumn<bool>("created");
+        QTest::addColumn<QString>("deniedNode");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
 
-        QTest::newRow("object not opened") << true;
-        QTest::newRow("no object at all") << false;
+        QTest::newRow("object not opened") << true << QString() << QString() << kReplug;
+        QTest::newRow("no object at all") << false << QString() << QString() << kReplug;
+        QTest::newRow("node without rights")
+            << true << "/dev/video2" << text("ids_error")
+            << text("ids_error_uvc_access").replace(QLatin1String("%s"), QLatin1String("/dev/video2"));
     }
 
     void cameraThatCannotOpen()
     {
         QFETCH(bool, created);
+        QFETCH(QString, deniedNode);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
 
         MainWindowHarness h;
         h.uvc().opened = false;
         h.uvc().createFails = !created;
+        h.uvc().deniedNode = deniedNode;
         QVERIFY(start(h, {"A", "B"}));
         QVERIFY(h.clickCamera("LUMVARN A"));
 
         QCOMPARE(h.script().boxes.size(), 1);
         QCOMPARE(h.script().boxes.first().kind, QStringLiteral("critical"));
-        QCOMPARE(h.script().boxes.first().title, QString());
-        QCOMPARE(h.script().boxes.first().text, kReplug);
+        QCOMPARE(h.script().boxes.first().title, title);
+        QCOMPARE(h.script().boxes.first().text, message);
+        QVERIFY(message.contains(QLatin1String("/dev/video2")) == !deniedNode.isEmpty());
         QCOMPARE(h.uvc().callCount("startSCMOSCamera"), 0);
         QCOMPARE(h.tabTitles(), QStringList(videoTitle("LUMVARN A")));
         QVERIFY(!h.snapButton()->isEnabled());
@@ -331,6 +342,7 @@ private slots:
         // A camera object that failed waits for its tab to be closed.
         h.uvc().opened = true;
         h.uvc().createFails = false;
+        h.uvc().deniedNode.clear();
         QVERIFY(h.clickCamera("LUMVARN B"));
         QCOMPARE(h.uvc().createdIds.size(), created ? 1 : 2);
         if (created) {
@@ -418,7 +430,7 @@ private slots:
         }
     }
 
-    void emptyStillServesItsRequestWithNothing()
+    void failedStillIsReportedAndEndsItsRequest()
     {
         QTemporaryDir folder;
         MainWindowHarness h;
@@ -427,7 +439,8 @@ private slots:
         QVERIFY(openUvc(h));
         h.snapButton()->click();
         h.toolAction(2)->trigger();
-        QCoreApplication::processEvents();
+        QTRY_COMPARE(h.script().criticalTexts(), QStringList(QStringList{text("ids_error_snap_failed"), text("ids_error_snap_failed")}));
+        QCOMPARE(h.script().boxes.first().title, text("ids_error"));
         QCOMPARE(h.tabs()->count(), 1);
         QVERIFY(QDir(folder.path()).entryList(QDir::Files).isEmpty());
 

@@ -1,17 +1,23 @@
 #include "linux/ryhotplug.h"
 #include "linux/ryscmoscameralinux.h"
 #include "linux/ryudevhotplugsource.h"
+#include "ryscmos.h"
 
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <linux/netlink.h>
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <cerrno>
 #include <memory>
 
 Q_DECLARE_METATYPE(QVector<RYUsbDevice>)
+Q_DECLARE_METATYPE(QVector<RYVideoNode>)
 
 namespace {
 
@@ -129,6 +135,9 @@ private slots:
     void unreadableDevicesEmitNothing();
     void enumeratorListsAtOnce();
     void enumeratorFollowsHotplug();
+    void attachedTimeStartsAtEachArrival();
+    void videoNode_data();
+    void videoNode();
     void deletingRightAfterStart();
     void kernelMonitorReportsArrival();
     void machineDevices();
@@ -216,6 +225,93 @@ void TestRYHotplug::enumeratorFollowsHotplug()
     fakes.events->report();
     QCOMPARE(changes.count(), 3);
     QVERIFY(listed(enumerator).isEmpty());
+}
+
+void TestRYHotplug::attachedTimeStartsAtEachArrival()
+{
+    Fakes fakes;
+    const auto watcher = fakes.watcher({kKeyboard, kCamera});
+    QCOMPARE(watcher->attachedForMs(kCameraId), qint64(-1));
+    watcher->enumerateCam();
+    QVERIFY(watcher->attachedForMs(kCameraId) >= 0);
+    QTest::qWait(300);
+    // A walk for another device keeps the camera's time, though its first
+    // emission does not list it.
+    fakes.devices->devices = {kHub, kKeyboard, kCamera};
+    fakes.events->report();
+    QVERIFY(watcher->attachedForMs(kCameraId) >= 300);
+
+    fakes.devices->devices = {kHub, kKeyboard};
+    fakes.events->report();
+    QCOMPARE(watcher->attachedForMs(kCameraId), qint64(-1));
+    fakes.devices->devices = {kHub, kKeyboard, kCamera};
+    fakes.events->report();
+    QVERIFY(watcher->attachedForMs(kCameraId) < 300);
+}
+
+void TestRYHotplug::videoNode_data()
+{
+    QTest::addColumn<QVector<RYVideoNode>>("answers");
+    QTest::addColumn<int>("attachedMs");
+    QTest::addColumn<bool>("created");
+    QTest::addColumn<QString>("deniedNode");
+    QTest::addColumn<int>("lookups");
+
+    const RYVideoNode none;
+    const RYVideoNode denied {"/dev/video4", EACCES};
+    const RYVideoNode gone {"/dev/video4", ENODEV};
+    // Opens as a node, but holds no camera's controls.
+    const RYVideoNode free {"/nonexistent/video4", 0};
+    const int settled = RYSCMOSCAMERALINUX::kNodeSettleMs + 1000;
+
+    QTest::newRow("no node: the camera is gone") << QVector<RYVideoNode> {none} << settled << false << QString() << 1;
+    QTest::newRow("node without rights names it") << QVector<RYVideoNode> {denied} << settled << true
+                                                   << QString("/dev/video4") << 1;
+    QTest::newRow("node that fails otherwise") << QVector<RYVideoNode> {gone} << settled << false << QString() << 1;
+    QTest::newRow("just attached: the node comes a little later")
+        << QVector<RYVideoNode> {none, none, denied, free} << 0 << false << QString() << 4;
+    QTest::newRow("just attached: the rights never come")
+        << QVector<RYVideoNode> {none, denied} << 0 << true << QString("/dev/video4") << -1;
+    QTest::newRow("not attached: not looked for again") << QVector<RYVideoNode> {none} << -1 << false << QString() << 1;
+}
+
+void TestRYHotplug::videoNode()
+{
+    QFETCH(QVector<RYVideoNode>, answers);
+    QFETCH(int, attachedMs);
+    QFETCH(bool, created);
+    QFETCH(QString, deniedNode);
+    QFETCH(int, lookups);
+
+    int looked = 0;
+    const auto lookup = [&](const QString& id) {
+        if (id != kCameraId)
+            return RYVideoNode();
+        return answers.value(looked++, answers.last());
+    };
+    // Stands for the window, which goes on painting while the node is looked for.
+    int ticks = 0;
+    QTimer painter;
+    QObject::connect(&painter, &QTimer::timeout, [&ticks] { ++ticks; });
+    painter.start(100);
+    QElapsedTimer clock;
+    clock.start();
+    const auto attachedFor = [&](const QString&) { return attachedMs < 0 ? -1 : attachedMs + clock.elapsed(); };
+    std::unique_ptr<RYSCMOS> camera(RYSCMOSCAMERALINUX::V4l2Factory(lookup, attachedFor)(nullptr, kCameraId));
+
+    QCOMPARE(bool(camera), created);
+    if (camera) {
+        QVERIFY(!camera->opened);
+        QCOMPARE(camera->deniedNode, deniedNode);
+    }
+    if (lookups > 0) {
+        QCOMPARE(looked, lookups);
+    } else {
+        // Looked for until the camera has been attached for the settling time.
+        QVERIFY(looked > 3);
+        QVERIFY(clock.elapsed() >= RYSCMOSCAMERALINUX::kNodeSettleMs - 100);
+        QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+    }
 }
 
 void TestRYHotplug::deletingRightAfterStart()

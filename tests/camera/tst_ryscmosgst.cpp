@@ -3,6 +3,7 @@
 #include "linux/rypreviewcarrier.h"
 #include "linux/ryscmosgst.h"
 #include "linux/ryscmoslinux.h"
+#include "filesizelimit.h"
 #include "processfigures.h"
 #include "videoprobe.h"
 
@@ -62,6 +63,12 @@ QImage grabOne(RYSCMOS& camera)
     return stills.first().first().value<QImage>();
 }
 
+// The still files in the still folder, which only lives while a still is read back.
+QStringList stillFiles()
+{
+    return QDir(RYSCMOSGST::stillFolder()).entryList({QStringLiteral("lumvarnx-still-*")}, QDir::Files);
+}
+
 void waitForFrames(const RYSCMOSGST& session, quint64 more)
 {
     const quint64 wanted = session.framesSeen() + more;
@@ -107,15 +114,17 @@ class TestRYSCMOSGST : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void resolutionsFromCaps_data();
     void resolutionsFromCaps();
     void frameRate_data();
     void frameRate();
     void cameraThatDeliversNoPictureIsNotOpened_data();
     void cameraThatDeliversNoPictureIsNotOpened();
-    void pictureCoversHostUntilStopped();
+    void pictureStaysInTheHostUntilTheNextCamera();
     void pictureFillsAHostShownLater();
     void stillsDecodeToTheFrameSize();
+    void stillThatCannotBeWrittenIsAnsweredEmpty();
     void stopDropsPendingStills();
     void recordingPlaysWithItsLength_data();
     void recordingPlaysWithItsLength();
@@ -127,6 +136,10 @@ private slots:
     void resolutionChange();
     void sizeThatFailsKeepsTheCamera();
     void sessionsGiveBackTheirDescriptors();
+
+private:
+    // The still folder of this test alone: tests running at once would see each other's stills.
+    QTemporaryDir m_runtime;
 };
 
 // The USB 2.0 camera as v4l2src lists it: YUYV at 5, 10 and 30 fps from the
@@ -137,6 +150,13 @@ const char kUsb2Camera[] = "video/x-raw, format=YUY2, width=1920, height=1080, f
                            "image/jpeg, width=1920, height=1080, framerate=(fraction){ 30/1, 15/1 };"
                            "image/jpeg, width=1280, height=720, framerate=(fraction){ 30/1, 15/1 };"
                            "image/jpeg, width=640, height=480, framerate=(fraction){ 30/1, 15/1 }";
+
+void TestRYSCMOSGST::initTestCase()
+{
+    QVERIFY(m_runtime.isValid());
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+    QCOMPARE(RYSCMOSGST::stillFolder(), m_runtime.path());
+}
 
 void TestRYSCMOSGST::resolutionsFromCaps_data()
 {
@@ -234,7 +254,7 @@ void TestRYSCMOSGST::cameraThatDeliversNoPictureIsNotOpened()
     QVERIFY(!host.findChild<RYPreviewCarrier*>());
 }
 
-void TestRYSCMOSGST::pictureCoversHostUntilStopped()
+void TestRYSCMOSGST::pictureStaysInTheHostUntilTheNextCamera()
 {
     QWidget host;
     host.resize(200, 150);
@@ -257,8 +277,17 @@ void TestRYSCMOSGST::pictureCoversHostUntilStopped()
 
     camera->stopSCMOSCamera();
     QVERIFY(!camera->startSCMOSCamera());
-    QVERIFY(!host.findChild<RYPreviewCarrier*>());
     QVERIFY(camera->getSupportResolution().isEmpty());
+    // The last picture stays, as a closed camera's tab keeps it.
+    camera.reset();
+    const QPointer<RYPreviewCarrier> last = carrier;
+    QCOMPARE(host.findChildren<RYPreviewCarrier*>().size(), 1);
+    QVERIFY(qGray(host.grab().toImage().pixel(5, 5)) > 150);
+
+    auto next = patternCamera(raw(320, 240), &host);
+    QVERIFY(next->opened);
+    QCOMPARE(host.findChildren<RYPreviewCarrier*>().size(), 1);
+    QVERIFY(last.isNull());
 }
 
 void TestRYSCMOSGST::pictureFillsAHostShownLater()
@@ -290,9 +319,30 @@ void TestRYSCMOSGST::stillsDecodeToTheFrameSize()
         QCOMPARE(image.size(), QSize(320, 240));
         QVERIFY(qGray(image.pixel(5, 5)) > 150);
     }
-    QVERIFY(!QFile::exists(RYSCMOSGST::stillPath()));
+    QCOMPARE(stillFiles(), QStringList());
     // Deleting right after the last still must not race the streaming thread.
     camera.reset();
+}
+
+void TestRYSCMOSGST::stillThatCannotBeWrittenIsAnsweredEmpty()
+{
+    auto camera = patternCamera(raw(320, 240));
+    QVERIFY(camera->opened);
+    QSignalSpy stills(camera.get(), &RYSCMOS::grabImageState);
+    {
+        // A full disk: the still's file stops short of its picture.
+        FileSizeLimit full(100);
+        QVERIFY(full.isValid());
+        camera->grabImage(QString());
+        QTRY_COMPARE_WITH_TIMEOUT(stills.size(), 1, 10000);
+    }
+    QVERIFY(stills.first().first().value<QImage>().isNull());
+    QCOMPARE(stillFiles(), QStringList());
+
+    // The next request gets its own picture.
+    camera->grabImage(QString());
+    QTRY_COMPARE_WITH_TIMEOUT(stills.size(), 2, 10000);
+    QCOMPARE(stills.last().first().value<QImage>().size(), QSize(320, 240));
 }
 
 void TestRYSCMOSGST::stopDropsPendingStills()
@@ -305,10 +355,14 @@ void TestRYSCMOSGST::stopDropsPendingStills()
 
     camera->grabImage(QString());
     camera->stopSCMOSCamera();
+    QCOMPARE(stills.size(), 0);
+    // A stopped camera takes no still, and says so at once.
     camera->grabImage(QString());
+    QCOMPARE(stills.size(), 1);
+    QVERIFY(stills.first().first().value<QImage>().isNull());
     camera.reset();
     QCoreApplication::processEvents();
-    QCOMPARE(stills.size(), 0);
+    QCOMPARE(stills.size(), 1);
 }
 
 void TestRYSCMOSGST::recordingPlaysWithItsLength_data()

@@ -87,7 +87,11 @@ QImage FakeUvcCamera::stillImage(const QSize& size, int n)
 
 void FakeUvcCamera::emitStill()
 {
-    const QImage image = stillImage(m_resolutions.value(m_previewIndex, QSize(64, 48)), ++m_stills);
+    emitFromCaptureThread(stillImage(m_resolutions.value(m_previewIndex, QSize(64, 48)), ++m_stills));
+}
+
+void FakeUvcCamera::emitFromCaptureThread(const QImage& image)
+{
     std::thread capture([this, image] { emit grabImageState(image); });
     capture.join();
 }
@@ -145,8 +149,11 @@ QList<QSize> FakeUvcCamera::getSupportResolution()
 QImage FakeUvcCamera::grabImage(QString)
 {
     log(QStringLiteral("grabImage"));
-    if (!m_started)
+    if (!m_started) {
+        // A camera that does not run answers at once, on the caller's thread.
+        emit grabImageState(QImage());
         return QImage();
+    }
     switch (m_script->stillMode) {
     case FakeUvcScript::StillAtOnce:
         emitStill();
@@ -154,13 +161,9 @@ QImage FakeUvcCamera::grabImage(QString)
     case FakeUvcScript::StillHeld:
         ++m_heldStills;
         break;
-    case FakeUvcScript::StillNever:
+    case FakeUvcScript::StillEmpty:
+        emitFromCaptureThread(QImage());
         break;
-    case FakeUvcScript::StillEmpty: {
-        std::thread capture([this] { emit grabImageState(QImage()); });
-        capture.join();
-        break;
-    }
     }
     return QImage();
 }
@@ -417,6 +420,7 @@ RYSCMOS* FakeUvcEnumerator::createSCMOSCamera(QWidget*, QWidget* host, QString& 
     const bool attached = std::any_of(m_script->devices.begin(), m_script->devices.end(),
                                       [&id](const RYSCMOSDeviceName& device) { return device.id == id; });
     camera->opened = attached && m_script->opened;
+    camera->deniedNode = m_script->deniedNode;
     m_script->camera = camera;
     return camera;
 }

@@ -27,14 +27,14 @@ struct FakeUvcScript {
         long max;
         long def;
     };
+    // Like the real object, every grabImage() is answered once (an empty
+    // image for a still that failed), except the requests pending at a stop.
     enum StillMode {
         // grabImage() answers with a still at once, from another thread.
         StillAtOnce,
         // Stills wait for deliverStills().
         StillHeld,
-        // The capture fails: no still ever comes.
-        StillNever,
-        // A still comes at once, but empty (its file could not be read).
+        // The still fails: the answer comes at once, empty.
         StillEmpty,
     };
 
@@ -45,6 +45,7 @@ struct FakeUvcScript {
     bool createFails = false;
     // Told to the next camera objects created.
     bool opened = true;
+    QString deniedNode;
     bool startResult = true;
     bool captureVideoResult = true;
     // stopCap() cannot finish the file and says so with recordingFailed.
@@ -159,8 +160,9 @@ private:
     void log(const QString& operation, const QStringList& args = {});
     void range(const char* parameter, long* min, long* max, long* def);
     bool supported(const char* query);
-    // Emits from a thread of its own, as the capture thread of the real object does.
     void emitStill();
+    // Emits from a thread of its own, as the capture thread of the real object does.
+    void emitFromCaptureThread(const QImage& image);
 
     std::shared_ptr<FakeUvcScript> m_script;
     QString m_id;

@@ -106,6 +106,8 @@ const KnownText kKnownTexts[] = {
     {"ids_error", ""},
     {"ids_dscap_internal_surpriseremoval", ""},
     {"ids_dscap_internal_previewfail", ""},
+    {"ids_error_uvc_access", "%s"},
+    {"ids_error_snap_failed", ""},
     {"ids_error_startrecord_failed", ""},
     {"ids_error_record_failed", ""},
     {"ids_error_recordwrite_failed", ""},

@@ -1,0 +1,286 @@
+// The window on the Linux camera object and capture session over a test
+// pattern, listed by the real hot-plug watcher from a device table that the
+// test changes: stills that fail, and a camera pulled out while it records.
+#include "filesizelimit.h"
+#include "linux/rycapturesource.h"
+#include "linux/ryhotplug.h"
+#include "linux/ryscmoscameralinux.h"
+#include "linux/ryscmosgst.h"
+#include "linux/ryscmoslinux.h"
+#include "linux/rysimulateduvc.h"
+#include "maintabwidget.h"
+#include "mainwindow.h"
+#include "mainwindowharness.h"
+#include "maploader.h"
+#include "ryuvcid.h"
+#include "uvccameracontrol.h"
+#include "videoprobe.h"
+#include "videoview.h"
+
+#include <QAction>
+#include <QDir>
+#include <QGraphicsView>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <optional>
+
+#if defined(__SANITIZE_ADDRESS__)
+// GLib is built without frame pointers; only full stacks let the leak
+// suppressions tell GLib's start-up allocations from ours.
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+#endif
+
+namespace {
+
+const QString kCamera = QStringLiteral("USB 2.0 Camera");
+const QString kNoSdkCamera = QStringLiteral(R"({"zizozud": [], "kestnam": []})");
+
+QString text(const char* id)
+{
+    return MapLoader(LANG_DEFAULT).GetMap().value(QLatin1String(id));
+}
+
+QSettings applicationStore()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Lumvarn"),
+                     QStringLiteral("LumvarnX"));
+}
+
+RYUsbDevice usbDevice(unsigned vendor, unsigned product, const QString& name, const QString& ports)
+{
+    RYUsbDevice device;
+    device.sysName = QStringLiteral("1-") + ports;
+    device.idsRead = true;
+    device.vendor = vendor;
+    device.product = product;
+    device.name = name;
+    device.bus = 1;
+    device.portPath = ports;
+    return device;
+}
+
+const RYUsbDevice kHub = usbDevice(0x1d6b, 0x0002, QStringLiteral("Hub"), QStringLiteral("0"));
+const RYUsbDevice kMouse = usbDevice(0x046d, 0xc077, QStringLiteral("Mouse"), QStringLiteral("1"));
+const RYUsbDevice kUsbCamera = usbDevice(0x0c45, 0x6366, kCamera, QStringLiteral("2"));
+
+// The USB bus as the watcher sees it, and the camera element of the newest
+// pipeline, kept so that the test can fail it as a pulled camera fails.
+struct Machine {
+    RYFakeUsbDeviceSource* devices = nullptr;
+    RYFakeHotplugSource* events = nullptr;
+    GstElement* cameraElement = nullptr;
+
+    ~Machine()
+    {
+        if (cameraElement)
+            gst_object_unref(cameraElement);
+    }
+
+    void plug(const QVector<RYUsbDevice>& attached)
+    {
+        devices->devices = attached;
+        events->report();
+    }
+
+    void pullOutOfStream()
+    {
+        GST_ELEMENT_ERROR(cameraElement, RESOURCE, READ, ("Could not read from resource."),
+                          ("the device has gone"));
+    }
+};
+
+class MachineSource : public RYCaptureSource
+{
+public:
+    explicit MachineSource(std::shared_ptr<Machine> machine)
+        : m_machine(std::move(machine))
+    {
+    }
+
+    QString describe() const override { return QStringLiteral("camera on the test bus"); }
+    QVector<RYCaptureFormat> formats() override { return m_pattern.formats(); }
+    GstElement* makeElement(const RYCaptureFormat& format) override
+    {
+        GstElement* element = m_pattern.makeElement(format);
+        if (m_machine->cameraElement)
+            gst_object_unref(m_machine->cameraElement);
+        m_machine->cameraElement = element ? GST_ELEMENT(gst_object_ref(element)) : nullptr;
+        return element;
+    }
+
+private:
+    std::shared_ptr<Machine> m_machine;
+    RYTestCaptureSource m_pattern{"video/x-raw, format=I420, width=320, height=240, framerate=(fraction){ 30/1 }", 4};
+};
+
+std::unique_ptr<RYSCMOSCAMERA> enumerator(const std::shared_ptr<Machine>& machine)
+{
+    auto devices = std::make_unique<RYFakeUsbDeviceSource>();
+    auto events = std::make_unique<RYFakeHotplugSource>();
+    machine->devices = devices.get();
+    machine->events = events.get();
+    machine->devices->devices = {kHub, kUsbCamera};
+    auto watcher = std::make_unique<RYHotplug>(nullptr, std::move(devices), std::move(events));
+    // Only a camera on the bus opens, as with one just pulled out.
+    auto factory = [machine](QWidget* host, const QString& id) -> RYSCMOS* {
+        const QVector<RYUsbDevice>& bus = machine->devices->devices;
+        const bool attached = std::any_of(bus.begin(), bus.end(), [&id](const RYUsbDevice& device) {
+            const std::optional<quint32> location = RYUvcId::location(device.bus, device.portPath);
+            return location && RYUvcId::make(*location, device.vendor, device.product) == id;
+        });
+        if (!attached)
+            return nullptr;
+        return new RYSCMOSLINUX(host, id, std::make_unique<MachineSource>(machine),
+                                std::make_unique<UVCCameraControl>(CreateSimulatedControlTransport(id)));
+    };
+    return std::make_unique<RYSCMOSCAMERALINUX>(std::move(watcher), factory);
+}
+
+bool openCamera(MainWindowHarness& h, const std::shared_ptr<Machine>& machine)
+{
+    if (!h.configure(kNoSdkCamera))
+        return false;
+    h.createWindow(enumerator(machine));
+    return h.clickCamera(kCamera) && h.script().boxes.isEmpty();
+}
+
+QStringList stillFiles()
+{
+    return QDir(RYSCMOSGST::stillFolder()).entryList({QStringLiteral("lumvarnx-still-*")}, QDir::Files);
+}
+
+// Whether the view shows the pattern's colour bars (its yellow and its blue),
+// which no empty view has.
+bool showsBars(QWidget* view)
+{
+    const QImage shown = view->grab().toImage();
+    bool yellow = false;
+    bool blue = false;
+    for (int y = 0; y < shown.height(); y += 2) {
+        for (int x = 0; x < shown.width(); x += 2) {
+            const QColor c = shown.pixelColor(x, y);
+            yellow = yellow || (c.red() > 150 && c.green() > 150 && c.blue() < 60);
+            blue = blue || (c.blue() > 150 && c.red() < 60 && c.green() < 60);
+        }
+    }
+    return yellow && blue;
+}
+
+}  // namespace
+
+class TestMainWindowUvcLinux : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void failedStillIsReportedAndTheNextRequestsGetTheirOwn();
+    void pulledOutCameraIsClosed_data();
+    void pulledOutCameraIsClosed();
+
+private:
+    // The still folder of this test alone: tests running at once would see each other's stills.
+    QTemporaryDir m_runtime;
+};
+
+void TestMainWindowUvcLinux::initTestCase()
+{
+    QVERIFY(m_runtime.isValid());
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+    QCOMPARE(RYSCMOSGST::stillFolder(), m_runtime.path());
+}
+
+void TestMainWindowUvcLinux::failedStillIsReportedAndTheNextRequestsGetTheirOwn()
+{
+    QTemporaryDir pictures;
+    MainWindowHarness h;
+    applicationStore().setValue("AutoSavePath", pictures.path());
+    applicationStore().setValue("AutoSaveRules", 4);
+    applicationStore().setValue("AutoSaveType", 2);
+    auto machine = std::make_shared<Machine>();
+    QVERIFY(openCamera(h, machine));
+    QVERIFY(h.snapButton()->isEnabled());
+    {
+        // The disk is full: the still's own file cannot be written.
+        FileSizeLimit full(100);
+        QVERIFY(full.isValid());
+        h.snapButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(h.script().criticalTexts(), QStringList(text("ids_error_snap_failed")), 10000);
+    }
+    QCOMPARE(stillFiles(), QStringList());
+    QCOMPARE(h.tabs()->count(), 1);
+
+    h.toolAction(2)->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(pictures.path()).entryList(QDir::Files), QStringList("0001.png"), 10000);
+    QCOMPARE(h.tabs()->count(), 1);
+    h.snapButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(h.tabs()->count(), 2, 10000);
+    QCOMPARE(h.shownImage(1).size(), QSize(320, 240));
+    QCOMPARE(QDir(pictures.path()).entryList(QDir::Files), QStringList("0001.png"));
+    QCOMPARE(h.script().boxes.size(), 1);
+}
+
+void TestMainWindowUvcLinux::pulledOutCameraIsClosed_data()
+{
+    QTest::addColumn<bool>("leavesList");
+
+    QTest::newRow("it leaves the hot-plug list") << true;
+    QTest::newRow("its stream ends with an error") << false;
+}
+
+void TestMainWindowUvcLinux::pulledOutCameraIsClosed()
+{
+    QFETCH(bool, leavesList);
+
+    QTemporaryDir movies;
+    MainWindowHarness h;
+    applicationStore().setValue("RecordPath", movies.path());
+    auto machine = std::make_shared<Machine>();
+    QVERIFY(openCamera(h, machine));
+    QTRY_VERIFY_WITH_TIMEOUT(h.frameInfoText().contains(QLatin1String("fps")), 10000);
+    QGraphicsView* view = h.view(0)->GetGraphicsView();
+    QTRY_VERIFY_WITH_TIMEOUT(showsBars(view), 10000);
+
+    h.recordButton()->click();
+    // A walk that lists the camera only after another new device is no removal.
+    machine->plug({kMouse, kHub, kUsbCamera});
+    QTest::qWait(1500);
+    QVERIFY(h.script().boxes.isEmpty());
+    if (leavesList)
+        machine->plug({kMouse, kHub});
+    else
+        machine->pullOutOfStream();
+
+    QTRY_COMPARE_WITH_TIMEOUT(h.script().criticalTexts(), QStringList(text("ids_dscap_internal_surpriseremoval")),
+                              10000);
+    const QStringList files = QDir(movies.path()).entryList({QStringLiteral("*.mov")}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    const VideoProbeResult movie = probeVideo(QDir(movies.path()).filePath(files.first()), false);
+    QVERIFY2(movie.ok, qPrintable(movie.error));
+    QVERIFY2(movie.frames >= 10, qPrintable(QString::number(movie.frames)));
+    QCOMPARE(h.frameInfoText(), QString());
+    QVERIFY(!h.snapButton()->isEnabled());
+    QCOMPARE(h.tabs()->count(), 1);
+    QVERIFY(showsBars(view));
+
+    if (leavesList) {
+        QVERIFY(!h.cameraLineTexts().contains(kCamera));
+        machine->plug({kMouse, kHub, kUsbCamera});
+    }
+    QTRY_VERIFY(h.cameraLineTexts().contains(kCamera));
+    QVERIFY(h.clickCamera(kCamera));
+    QTRY_VERIFY_WITH_TIMEOUT(h.frameInfoText().contains(QLatin1String("fps")), 10000);
+    QVERIFY(h.snapButton()->isEnabled());
+    QCOMPARE(h.script().boxes.size(), 1);
+    QCOMPARE(h.tabs()->count(), 1);
+}
+
+QTEST_MAIN(TestMainWindowUvcLinux)
+#include "tst_mainwindowuvclinux.moc"
