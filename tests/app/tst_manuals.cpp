@@ -77,10 +77,10 @@ void TestManuals::speaksItsLanguage_data()
     // Also the UVC cameras: their video device, their movies, and the Open dialog's types.
     const QStringList english{"LumvarnX",    "Exposure", "White balance", "Dark field", "Quick save",
                               "Recording",   "Preferences", "Histogram", "stand-in", "xdg-open",
-                              "UVC cameras", "/dev/video", ".mov", ".tiff"};
+                              "UVC cameras", "/dev/video", ".mov", ".tiff", "Version " LX_VERSION " for Linux"};
     const QStringList german{"LumvarnX", "Belichtung", "Weißabgleich", "Dunkelbild", "Schnellspeichern",
                              "Aufnahme", "Einstellungen", "Histogramm", "Stellvertreter", "xdg-open",
-                             "UVC-Kameras", "/dev/video", ".mov", ".tiff"};
+                             "UVC-Kameras", "/dev/video", ".mov", ".tiff", "Version " LX_VERSION " für Linux"};
     QTest::newRow("English") << "en.pdf" << english << QStringList{"Belichtung", "Weißabgleich"};
     QTest::newRow("German") << "ger.pdf" << german << QStringList{"White balance", "Preferences"};
 }
