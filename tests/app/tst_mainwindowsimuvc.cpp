@@ -203,8 +203,8 @@ void TestMainWindowSimUvc::recordingThatFillsTheDisk()
     const QString path = movies.filePath(files.first());
     QCOMPARE(h.script().criticalTexts(), QStringList(text("ids_error_recordwrite_failed") + "\n" + path));
     QVERIFY(!h.statusMessage().contains(path));
-    // The picture is live again, and a click records anew.
-    QTRY_VERIFY_WITH_TIMEOUT(pictureMoves(h), 10000);
+    // The picture is live again, and a click records anew; the restart is slow under the sanitizer.
+    QTRY_VERIFY_WITH_TIMEOUT(pictureMoves(h), 30000);
     QVERIFY(h.previewBox()->isEnabled());
     h.recordButton()->click();
     QTest::qWait(500);

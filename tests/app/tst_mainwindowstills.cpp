@@ -17,6 +17,15 @@
 #include <QtEndian>
 #include <QtTest>
 
+#if defined(__SANITIZE_ADDRESS__)
+// Qt is built without frame pointers; only full stacks let the leak
+// suppressions name the toolkit's writer that fails under a full disk.
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+#endif
+
 namespace {
 
 const QString kScenario = QStringLiteral(

@@ -8,6 +8,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#if defined(__SANITIZE_ADDRESS__)
+// GLib is built without frame pointers; only full stacks let the leak
+// suppressions tell GLib's start-up allocations from ours.
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+#endif
+
 namespace {
 
 constexpr int kFps = 25;
