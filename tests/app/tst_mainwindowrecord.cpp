@@ -1,4 +1,5 @@
 #include "filesizelimit.h"
+#include "fullleakstacks.h"
 #include "maintabwidget.h"
 #include "mainwindow.h"
 #include "mainwindowharness.h"
@@ -20,15 +21,6 @@
 #include <QtTest>
 
 #include <numeric>
-
-#if defined(__SANITIZE_ADDRESS__)
-// GLib is built without frame pointers; only full stacks let the leak
-// suppressions tell GLib's start-up allocations from ours.
-extern "C" const char* __asan_default_options()
-{
-    return "fast_unwind_on_malloc=0";
-}
-#endif
 
 namespace {
 

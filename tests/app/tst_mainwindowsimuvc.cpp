@@ -2,6 +2,7 @@
 // session over GStreamer's test source, as scripts/run shows it. What the user
 // sees: the live tab, a still tab, a quick-saved file and a .mov that plays.
 #include "filesizelimit.h"
+#include "fullleakstacks.h"
 #include "linux/rypreviewcarrier.h"
 #include "mainwindowharness.h"
 #include "linux/rysimulateduvc.h"
@@ -21,15 +22,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#if defined(__SANITIZE_ADDRESS__)
-// GLib is built without frame pointers; only full stacks let the leak
-// suppressions tell GLib's start-up allocations from ours.
-extern "C" const char* __asan_default_options()
-{
-    return "fast_unwind_on_malloc=0";
-}
-#endif
 
 namespace {
 

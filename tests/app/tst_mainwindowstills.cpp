@@ -1,5 +1,6 @@
 #include "fifoguard.h"
 #include "filesizelimit.h"
+#include "fullleakstacks.h"
 #include "imagefile.h"
 #include "maintabwidget.h"
 #include "mainwindow.h"
@@ -16,15 +17,6 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
-
-#if defined(__SANITIZE_ADDRESS__)
-// Qt is built without frame pointers; only full stacks let the leak
-// suppressions name the toolkit's writer that fails under a full disk.
-extern "C" const char* __asan_default_options()
-{
-    return "fast_unwind_on_malloc=0";
-}
-#endif
 
 namespace {
 

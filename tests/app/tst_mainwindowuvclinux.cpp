@@ -2,6 +2,7 @@
 // pattern, listed by the real hot-plug watcher from a device table that the
 // test changes: stills that fail, and a camera pulled out while it records.
 #include "filesizelimit.h"
+#include "fullleakstacks.h"
 #include "linux/rycapturesource.h"
 #include "linux/ryhotplug.h"
 #include "linux/ryscmoscameralinux.h"
@@ -27,15 +28,6 @@
 
 #include <algorithm>
 #include <optional>
-
-#if defined(__SANITIZE_ADDRESS__)
-// GLib is built without frame pointers; only full stacks let the leak
-// suppressions tell GLib's start-up allocations from ours.
-extern "C" const char* __asan_default_options()
-{
-    return "fast_unwind_on_malloc=0";
-}
-#endif
 
 namespace {
 

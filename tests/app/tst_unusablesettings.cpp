@@ -1,4 +1,5 @@
 #include "fifoguard.h"
+#include "fullleakstacks.h"
 #include "mainwindow.h"
 #include "mainwindowharness.h"
 #include "maploader.h"
@@ -17,16 +18,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#if defined(__SANITIZE_ADDRESS__)
-// GLib is built without frame pointers; only full stacks let the leak
-// suppressions tell GLib's start-up allocations, made for the recording,
-// from ours.
-extern "C" const char* __asan_default_options()
-{
-    return "fast_unwind_on_malloc=0";
-}
-#endif
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "filesizelimit.h"
+#include "fullleakstacks.h"
 #include "linux/rycapturesource.h"
 #include "linux/rypreviewcarrier.h"
 #include "linux/ryscmosgst.h"
 #include "linux/ryscmoslinux.h"
-#include "filesizelimit.h"
 #include "processfigures.h"
 #include "videoprobe.h"
 
@@ -15,16 +15,6 @@
 
 #include <cstdio>
 #include <thread>
-
-#if defined(__SANITIZE_ADDRESS__)
-// GLib abandons its first quark table once GStreamer has registered many; the
-// suppression names the loader's frame, which only the slow unwinder reaches
-// through GLib's own frames.
-extern "C" const char* __asan_default_options()
-{
-    return "fast_unwind_on_malloc=0";
-}
-#endif
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "fullleakstacks.h"
 #include "linux/rysimulateduvc.h"
 #include "ryscmos.h"
 #include "ryuvcid.h"
@@ -9,16 +10,6 @@
 #include <QTemporaryDir>
 
 #include <memory>
-
-#if defined(__SANITIZE_ADDRESS__)
-// GLib abandons its first quark table once GStreamer has registered many; the
-// suppression names the loader's frame, which only the slow unwinder reaches
-// through GLib's own frames.
-extern "C" const char* __asan_default_options()
-{
-    return "fast_unwind_on_malloc=0";
-}
-#endif
 
 namespace {
 

@@ -1,5 +1,6 @@
 // A recording whose process is killed keeps what was written up to its last
 // second or two, whether the program's frames or the camera's own recording.
+#include "fullleakstacks.h"
 #include "videoprobe.h"
 
 #include <QCoreApplication>
@@ -7,15 +8,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#if defined(__SANITIZE_ADDRESS__)
-// GLib is built without frame pointers; only full stacks let the leak
-// suppressions tell GLib's start-up allocations from ours.
-extern "C" const char* __asan_default_options()
-{
-    return "fast_unwind_on_malloc=0";
-}
-#endif
 
 namespace {
 

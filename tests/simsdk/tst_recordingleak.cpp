@@ -3,6 +3,7 @@
 // growing descriptor count or resident size, long before a user's session
 // runs out of descriptors.
 #include "camerasdk.h"
+#include "fullleakstacks.h"
 #include "processfigures.h"
 #include "simsdkcontrol.h"
 
@@ -19,12 +20,6 @@
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
-// GLib is built without frame pointers; only full stacks let the leak
-// suppressions tell GLib's start-up allocations from ours.
-extern "C" const char* __asan_default_options()
-{
-    return "fast_unwind_on_malloc=0";
-}
 // The sanitizer's quarantine grows the resident size by design; its own leak
 // check covers memory there. Its full stacks make a recording some fifty
 // times slower, and fifty of them still show a descriptor kept by each.

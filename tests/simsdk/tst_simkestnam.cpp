@@ -1,4 +1,5 @@
 #include "camerasdk.h"
+#include "fullleakstacks.h"
 #include "simsdkcontrol.h"
 #include "videoprobe.h"
 
@@ -13,15 +14,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-// GLib is built without frame pointers; only full stacks let the leak
-// suppressions tell GLib's start-up allocations from ours.
-extern "C" const char* __asan_default_options()
-{
-    return "fast_unwind_on_malloc=0";
-}
-#endif
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "common/videofilewriter.h"
+#include "fullleakstacks.h"
 #include "videoprobe.h"
 
 #include <QDir>
@@ -10,15 +11,6 @@
 
 using PixelOrder = VideoFileWriter::PixelOrder;
 Q_DECLARE_METATYPE(PixelOrder)
-
-#if defined(__SANITIZE_ADDRESS__)
-// GLib is built without frame pointers; only full stacks let the leak
-// suppressions tell GLib's start-up allocations from ours.
-extern "C" const char* __asan_default_options()
-{
-    return "fast_unwind_on_malloc=0";
-}
-#endif
 
 namespace {
 
