@@ -552,10 +552,13 @@ private slots:
         QVERIFY(open(h, camera));
         h.recordButton()->click();
         QVERIFY(step(h, camera, 3));
-        if (zizozud)
+        if (zizozud) {
+            // The writing thread has the three frames on the disk before the next write fails.
+            QTRY_COMPARE(h.sdk().calls("Kestnam_WriteVideo").size(), 3);
             QVERIFY(h.sdk().failNext("Kestnam_WriteVideo"));
-        else
+        } else {
             QVERIFY(h.sdk().setFault(K, 0, "recordWriteFails", 1));
+        }
         QVERIFY(step(h, camera, 2));
         if (!zizozud) {
             QVERIFY(h.script().boxes.isEmpty());
