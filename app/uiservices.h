@@ -36,6 +36,6 @@ public:
     virtual int RunDialog(QDialog* dialog);
     virtual QLocale SystemLocale() const;
     // Hands the file to the desktop's document opener and returns at once;
-    // failed runs later on this thread when the opener could not show it.
+    // failed runs once, on this thread, when the opener could not show it.
     virtual void OpenDocument(const QString& path, std::function<void()> failed);
 };

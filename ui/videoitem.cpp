@@ -334,11 +334,16 @@ QRect VideoItem::GetWBAuxRect() const
 
 void VideoItem::HideExpRect(bool hide)
 {
+    // A tab whose camera is gone gets no frame that would repaint it.
+    if (hide != m_expHidden)
+        update();
     m_expHidden = hide;
 }
 
 void VideoItem::HideWBRect(bool hide)
 {
+    if (hide != m_wbHidden)
+        update();
     m_wbHidden = hide;
 }
 

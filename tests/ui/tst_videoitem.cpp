@@ -120,6 +120,8 @@ private slots:
     void release();
     void onlyShownRectsAct_data();
     void onlyShownRectsAct();
+    void hidingARectRepaints_data();
+    void hidingARectRepaints();
 
     void paintRectangles_data();
     void paintRectangles();
@@ -420,6 +422,35 @@ void TestVideoItem::onlyShownRectsAct()
         QCOMPARE(s.item->GetWBAuxRect(), wb);
     else
         QCOMPARE(wbSpy.first().first().toRect(), wb.translated(5, 5));
+}
+
+void TestVideoItem::hidingARectRepaints_data()
+{
+    QTest::addColumn<bool>("exposure");
+    QTest::newRow("exposure") << true;
+    QTest::newRow("white balance") << false;
+}
+
+void TestVideoItem::hidingARectRepaints()
+{
+    QFETCH(bool, exposure);
+    Scene s;
+    QVERIFY(s.item->start(Format(kFrameSize)));
+    QVERIFY(s.item->present(QVideoFrame(Filled(kFrameSize, kFrameColour))));
+    s.item->SetExpAuxRect(kRect);
+    s.item->SetWBAuxRect(QRect(300, 200, 100, 80));
+    s.Paint();
+    QSignalSpy changed(&s.scene, &QGraphicsScene::changed);
+    QCoreApplication::processEvents();
+    changed.clear();
+
+    // No frame follows: the hiding itself must show.
+    if (exposure)
+        s.item->HideExpRect(true);
+    else
+        s.item->HideWBRect(true);
+    QVERIFY(changed.wait());
+    QCOMPARE(CountColour(s.Paint(), exposure ? kGreen : kRed), 0);
 }
 
 void TestVideoItem::paintRectangles_data()
