@@ -372,7 +372,7 @@ void TestVideoItem::onlyShownRectsAct_data()
     QTest::addColumn<int>("rectType");
     QTest::addColumn<int>("cursor");
 
-    // The white-balance rectangle lies inside under the exposure rectangle's bottom-right corner.
+    // The point is the exposure rectangle's bottom-right corner, inside the white-balance rectangle.
     const QPointF corner(199, 179);
     const int none = VideoItem::RECT_NONE;
     QTest::newRow("both shown: exposure") << true << false << false << kRect << corner << int(VideoItem::RECT_EXP)
