@@ -210,7 +210,9 @@ int MainWindow::FitZoomIndex(const QSize& view, const QSize& frame)
 void MainWindow::FitWindow()
 {
     VideoView* const view = m_liveView;
-    if (!view)
+    // The platform draws a UVC camera's picture to the view's size; the frame
+    // size of a camera before says nothing of it.
+    if (!view || m_uvcCamera)
         return;
     const int index = FitZoomIndex(m_tabWidget->GetPageSize(),
                                    QSize(m_frameHeader.width, m_frameHeader.height));
@@ -267,8 +269,13 @@ void MainWindow::ShowVideoTab()
     // A tab left from an earlier camera has nothing to capture or record.
     m_activeCapturePanel->EnableUI(0, IsCameraOpen());
     m_saveAction->setEnabled(false);
-    m_quickSaveAction->setEnabled(true);
+    EnableQuickSave();
     OnShowFrameInfo();
+}
+
+void MainWindow::EnableQuickSave()
+{
+    m_quickSaveAction->setEnabled(IsCameraOpen() && m_liveView && m_tabWidget->currentWidget() == m_liveView);
 }
 
 void MainWindow::ShowImageTab(const QString& imageInfo)

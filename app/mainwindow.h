@@ -253,6 +253,8 @@ private:
     void CreateToolBarAction();
     void CreateDisplayPanel();
     void ShowVideoTab();
+    // Quick save only while the open camera's own tab is in front.
+    void EnableQuickSave();
     void ShowImageTab(const QString& imageInfo);
     void ShowNoTab();
     // The camera panels of the dock; the camera list stays usable whatever
@@ -369,6 +371,9 @@ private:
     void ReSetParamRange(int kind);
     void InitZizozudControlState();
     void InitKestnamControlState();
+    // The frame-speed, bit-depth and histogram panels, which only a Zizozud
+    // camera fills, show nothing of the camera before another kind.
+    void ClearZizozudOnlyPanels();
     // UVC parameter ranges and the multi-step UVC slot branches
     void InitKestScamControlState();
     // Disables the automatic boxes and defaults buttons that the open
@@ -405,7 +410,7 @@ private:
     void ShowHistogram(const float (*hist)[256]);
 
     // Auxiliary rectangles
-    // x becomes width - x (y likewise) under a flip, its own inverse.
+    // x becomes width - 1 - x (y likewise) under a flip, its own inverse.
     static QRect MirrorRect(const QRect& rect, bool hflip, bool vflip, int width, int height);
     static QRect RectOfRecord(const ZizozudRect& record);
     static ZizozudRect RecordOfRect(const QRect& rect);
@@ -418,6 +423,8 @@ private:
     void InitAuxRect(VideoView* view);
     // Each rectangle shown or hidden on the view by its panel's state.
     void ShowAuxRects(VideoView* view);
+    // The tab of a camera that closes: its rectangles reach no camera and are hidden.
+    void ReleaseAuxRects(VideoView* view);
     void PutAuxRect(Zizozud_put_AuxRect_t put, const QRect& rect);
     // Shows both rectangles where the camera's flips now put them.
     void ReCalAuxRect();
@@ -440,8 +447,15 @@ private:
     // Parameter slots and camera echoes
     // Nothing while a camera report is shown on the panels.
     void PutKestnamPara(unsigned id, int value);
-    // A Kestnam camera's exposure time on the exposure slider and label.
-    void ShowKestnamExpTime(unsigned time);
+    // A camera's exposure time on the exposure slider and label, sent nowhere.
+    void ShowExpTime(unsigned time);
+    // A Kestnam camera's automatic white balance as the panel shows it: a
+    // panel with an automatic box ticks it and leaves the temperature to the
+    // camera; on the others the sliders stay usable.
+    void ShowKestnamAutoWB(bool on);
+    // Before a white-balance move of the user's: a camera that balances
+    // itself would undo it.
+    void EndKestnamAutoWB();
     // The open Zizozud camera's levels on the histogram panel.
     void ShowCameraLevels();
     // A colour slider's value to whichever camera is open, then to its label.
@@ -481,9 +495,11 @@ private:
     bool m_uvcRecordFailed = false;
     bool m_grab = false;
     bool m_sliderPressed = false;
-    // While a Kestnam camera's own values are shown on the panels, the slots
-    // that the panels set off write the labels but send nothing back.
+    // While a camera's own values are shown on the panels, the slots that
+    // the panels set off write the labels but send nothing back.
     bool m_showingReport = false;
+    // The open Kestnam camera balances its white itself, as last set or reported.
+    bool m_kestnamAutoWB = false;
     bool m_quickSave = false;
     int m_zizozudIndex = 0;
     int m_uvcIndex = 0;

@@ -3,9 +3,11 @@
 #include "boundedformat.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
 
 namespace {
 
@@ -16,6 +18,8 @@ const QString kVersion = QStringLiteral(LX_VERSION);
 const QString kWebHost = QStringLiteral("lumvarn.org");
 // The longest title or version line, in bytes of UTF-8.
 constexpr int kAboutLineBytes = 255;
+// Room for any language's message with the manual's path.
+constexpr int kManualMessageBytes = 1024;
 
 QString AboutLine(const QString& pattern, const QStringList& args)
 {
@@ -53,6 +57,14 @@ void MainWindow::OnHelp()
 {
     // The language of this moment: one chosen in the preferences since the
     // start already picks the manual.
-    m_ui->OpenDocument(QCoreApplication::applicationDirPath() + QStringLiteral("/help/")
-                       + ManualName(m_uiLang, m_ui->SystemLocale()));
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/help/")
+                         + ManualName(m_uiLang, m_ui->SystemLocale());
+    m_ui->OpenDocument(path, [window = QPointer<MainWindow>(this), path] {
+        if (!window)
+            return;
+        window->m_ui->Critical(window, window->m_lang.value(QStringLiteral("ids_error")),
+                               BoundedFormat::Fill(window->m_lang.value(QStringLiteral("ids_error_openmanual_failed")),
+                                                   {QStringLiteral("%s")}, {QDir::toNativeSeparators(path)},
+                                                   kManualMessageBytes));
+    });
 }

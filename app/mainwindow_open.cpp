@@ -34,6 +34,7 @@ void MainWindow::OnOpenCamera(int type)
 
     m_elapsedTimer.start();
     m_secondTimer->start(1000);
+    EnableQuickSave();
 }
 
 bool MainWindow::OpenZizozud()
@@ -219,8 +220,10 @@ void MainWindow::CloseDevice()
     DisConnectSignals();
     EndDfcCapture();
     // The tab keeps its last picture; the next camera's frames are not its.
-    if (m_liveView)
+    if (m_liveView) {
         disconnect(this, &MainWindow::sendBmpToDisplay, m_liveView, &VideoView::OnReceiveImage);
+        ReleaseAuxRects(m_liveView);
+    }
     m_liveView = nullptr;
     if (m_zizozud) {
         // The copy taken at opening: the list may have been rebuilt since.
@@ -241,6 +244,7 @@ void MainWindow::CloseDevice()
     m_grab = false;
     // The release of a slider held now no longer reaches the window.
     m_sliderPressed = false;
+    m_kestnamAutoWB = false;
     // Also the timer of an opening that failed before it was started.
     delete m_secondTimer;
     m_secondTimer = nullptr;
@@ -250,8 +254,9 @@ void MainWindow::CloseDevice()
 
 void MainWindow::ShowNoCamera()
 {
-    // Sizes to choose and a frame rate belong to a camera that streams.
+    // Sizes to choose, a frame rate and a frame to save belong to a camera that streams.
     m_activeCapturePanel->ClearComBox();
     m_activeCapturePanel->EnableUI(1, false);
+    EnableQuickSave();
     OnShowFrameInfo();
 }

@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "ryawbpanel.h"
 #include "rybitdepthpanel.h"
 #include "rychromapanel.h"
 #include "rycolorpanel.h"
@@ -58,8 +59,11 @@ void MainWindow::PutKestnamPara(unsigned id, int value)
     sdkCall(m_loader->Kestnam_put_Para, -1, m_kestnam, id, value);
 }
 
-void MainWindow::ShowKestnamExpTime(unsigned time)
+void MainWindow::ShowExpTime(unsigned time)
 {
+    // The way to a slider position and back is not exact: sent back, the
+    // time the slider stands for would replace the camera's.
+    const QScopedValueRollback<bool> shown(m_showingReport, true);
     // A time the slider already stands for keeps the slider where the user
     // put it: the way back to a position can land on another of equal time.
     if (SliderExp2Real(m_activeExpPanel->GetExpSliderPos()) != time)
@@ -67,6 +71,27 @@ void MainWindow::ShowKestnamExpTime(unsigned time)
     // The camera's own time, which a camera that keeps its time in steps
     // may have rounded from the slider's.
     m_activeExpPanel->SetExpTimeLabel(time);
+}
+
+void MainWindow::ShowKestnamAutoWB(bool on)
+{
+    m_kestnamAutoWB = on;
+    {
+        // The box's own signal would write the state back.
+        const QScopedValueRollback<bool> shown(m_showingReport, true);
+        m_activeWBPanel->SetAutoWB(on);
+    }
+    // Without the box a user could never take the temperature back.
+    if (m_activeWBPanel == m_awbPanel)
+        m_activeWBPanel->EnableTemp(!on);
+}
+
+void MainWindow::EndKestnamAutoWB()
+{
+    if (!m_kestnamAutoWB || m_showingReport)
+        return;
+    PutKestnamPara(KESTNAM_PARA_AWB, 0);
+    m_kestnamAutoWB = false;
 }
 
 void MainWindow::ShowCameraLevels()
@@ -251,8 +276,10 @@ void MainWindow::OnValueChangedWBTemp(int value)
         sdkCall(m_loader->Zizozud_put_TempTint, -1, m_zizozud, value, tint);
     } else if (m_kestnam) {
         // The camera balances itself while automatic white balance is on.
-        if (!m_activeWBPanel->IsAutoWB())
+        if (!m_activeWBPanel->IsAutoWB()) {
+            EndKestnamAutoWB();
             PutKestnamPara(KESTNAM_PARA_TEMP, value);
+        }
     } else if (m_uvcCamera) {
         m_uvcCamera->setColorTempture(value);
     } else {
@@ -268,6 +295,7 @@ void MainWindow::OnValueChangedWBTint(int value)
         sdkCall(m_loader->Zizozud_get_TempTint, -1, m_zizozud, &temperature, &tint);
         sdkCall(m_loader->Zizozud_put_TempTint, -1, m_zizozud, temperature, value);
     } else if (m_kestnam) {
+        EndKestnamAutoWB();
         PutKestnamPara(KESTNAM_PARA_TINT, value);
     } else {
         return;
@@ -298,8 +326,10 @@ void MainWindow::OnValueChangedExpTime(int value)
     }
     const unsigned time = SliderExp2Real(value);
     if (m_zizozud) {
-        m_lastExpTime = time;
-        sdkCall(m_loader->Zizozud_put_ExpoTime, -1, m_zizozud, time);
+        if (!m_showingReport) {
+            m_lastExpTime = time;
+            sdkCall(m_loader->Zizozud_put_ExpoTime, -1, m_zizozud, time);
+        }
     } else if (m_kestnam) {
         PutKestnamPara(KESTNAM_PARA_EXPOTIME, int(time));
     } else {
@@ -323,9 +353,10 @@ void MainWindow::OnValueChangedExpGain(int value)
 
 void MainWindow::OnValueChangedWBR(int value)
 {
-    if (m_kestnam)
+    if (m_kestnam) {
+        EndKestnamAutoWB();
         PutKestnamPara(KESTNAM_PARA_WBR, value);
-    else if (IsSpecialDeviceOpen())
+    } else if (IsSpecialDeviceOpen())
         m_uvcCamera->setWBRed(value);
     else
         return;
@@ -336,15 +367,17 @@ void MainWindow::OnValueChangedWBG(int value)
 {
     if (!m_kestnam)
         return;
+    EndKestnamAutoWB();
     PutKestnamPara(KESTNAM_PARA_WBG, value);
     m_activeWBPanel->SetWBGLabel(value);
 }
 
 void MainWindow::OnValueChangedWBB(int value)
 {
-    if (m_kestnam)
+    if (m_kestnam) {
+        EndKestnamAutoWB();
         PutKestnamPara(KESTNAM_PARA_WBB, value);
-    else if (IsSpecialDeviceOpen())
+    } else if (IsSpecialDeviceOpen())
         m_uvcCamera->setWBBlue(value);
     else
         return;
@@ -388,15 +421,19 @@ void MainWindow::OnStateChangedAutoWB(int state)
     if (!m_kestnam)
         return;
     PutKestnamPara(KESTNAM_PARA_AWB, on ? 1 : 0);
-    m_activeWBPanel->EnableTemp(!on);
+    ShowKestnamAutoWB(on);
 }
 
 void MainWindow::OnClickedExpDft(bool)
 {
+    // The default time itself goes to the camera, not the nearest time of a
+    // slider position.
     if (m_kestnam) {
         const KestnamCaps caps = ReadKestnamCaps();
         m_activeExpPanel->SetTargetValue(CapsGroup(caps, KESTNAM_PARA_AETARGET).def, 0, 0);
-        m_activeExpPanel->SetExpTimeValue(Real2SliderExp(unsigned(CapsGroup(caps, KESTNAM_PARA_EXPOTIME).def)), 0, 0);
+        const int time = CapsGroup(caps, KESTNAM_PARA_EXPOTIME).def;
+        PutKestnamPara(KESTNAM_PARA_EXPOTIME, time);
+        ShowExpTime(unsigned(time));
         m_activeExpPanel->SetGainValue(CapsGroup(caps, KESTNAM_PARA_AGAIN).def, 0, 0);
     } else if (m_zizozud) {
         m_activeExpPanel->SetTargetValue(kZizozudTargetDefault, 0, 0);
@@ -407,7 +444,9 @@ void MainWindow::OnClickedExpDft(bool)
         sdkCall(m_loader->Zizozud_get_ExpTimeRange, -1, m_zizozud, &min, &max, &def);
         unsigned short gainMin = 0, gainMax = 0, gainDef = 0;
         sdkCall(m_loader->Zizozud_get_ExpoAGainRange, -1, m_zizozud, &gainMin, &gainMax, &gainDef);
-        m_activeExpPanel->SetExpTimeValue(Real2SliderExp(def), 0, 0);
+        m_lastExpTime = def;
+        sdkCall(m_loader->Zizozud_put_ExpoTime, -1, m_zizozud, def);
+        ShowExpTime(def);
         m_activeExpPanel->SetGainValue(gainDef, 0, 0);
     } else if (m_uvcCamera) {
         UvcExposureDefaults();
@@ -416,9 +455,10 @@ void MainWindow::OnClickedExpDft(bool)
 
 void MainWindow::OnClickedWBOnePush(bool)
 {
-    if (m_kestnam)
+    if (m_kestnam) {
         PutKestnamPara(KESTNAM_PARA_AWB, 1);
-    else if (m_zizozud)
+        ShowKestnamAutoWB(true);
+    } else if (m_zizozud)
         sdkCall(m_loader->Zizozud_AwbOnePush, -1, m_zizozud, &MainWindow::WhiteBalanceCallback,
                 static_cast<void*>(this));
 }
@@ -460,10 +500,15 @@ void MainWindow::OnClickedWBDft(bool)
         for (const WBDefault& d : defaults) {
             const int def = CapsGroup(caps, d.id).def;
             PutKestnamPara(d.id, def);
-            (m_activeWBPanel->*d.setValue)(unsigned(def), 0, 0);
+            {
+                // Sent already; not a move of the user's.
+                const QScopedValueRollback<bool> shown(m_showingReport, true);
+                (m_activeWBPanel->*d.setValue)(unsigned(def), 0, 0);
+            }
             (m_activeWBPanel->*d.setLabel)(def);
         }
         PutKestnamPara(KESTNAM_PARA_AWB, 1);
+        ShowKestnamAutoWB(true);
     } else if (m_zizozud) {
         sdkCall(m_loader->Zizozud_put_TempTint, -1, m_zizozud, kZizozudTempDefault, kZizozudTintDefault);
         m_activeWBPanel->SetTempValue(kZizozudTempDefault, 0, 0);
@@ -555,7 +600,7 @@ void MainWindow::OnEventPara(uint param)
     const QScopedValueRollback<bool> report(m_showingReport, true);
     switch (param) {
     case KESTNAM_PARA_EXPOTIME:
-        ShowKestnamExpTime(unsigned(value));
+        ShowExpTime(unsigned(value));
         break;
     case KESTNAM_PARA_AGAIN:
         m_activeExpPanel->SetGainValue(value, 0, 0);
@@ -591,8 +636,7 @@ void MainWindow::OnEventPara(uint param)
     case KESTNAM_PARA_AWB:
         // The box shows the camera's state and stays usable, so that
         // automatic white balance can be switched on again.
-        m_activeWBPanel->SetAutoWB(value != 0);
-        m_activeWBPanel->EnableTemp(value == 0);
+        ShowKestnamAutoWB(value != 0);
         break;
     case KESTNAM_PARA_BINSKIP:
         m_samplePanel->SetSubSampleMode(value, true);

@@ -162,6 +162,7 @@ void MainWindow::ReSetParamRange(int kind)
         m_activeCapturePanel->AppendPreviewRes(size);
         m_activeCapturePanel->AppendSnapRes(size);
         m_activeCapturePanel->EnableUI(1, false);
+        ClearZizozudOnlyPanels();
         InitKestnamControlState();
         break;
     }
@@ -174,14 +175,28 @@ void MainWindow::ReSetParamRange(int kind)
         m_flipPanel->EnabledVFlip(false);
         m_flipPanel->EnabledHFlip(false);
         m_samplePanel->EnableSubSample(false);
-        m_bitdepthPanel->EnableBitdepth(false);
         m_dfcPanel->EnableDfc(false);
+        ClearZizozudOnlyPanels();
         InitKestScamControlState();
         ApplyUvcModelLocks();
         break;
     default:
         break;
     }
+}
+
+void MainWindow::ClearZizozudOnlyPanels()
+{
+    m_framePanel->SetFrameSpeedValue(0, 0, 0);
+    // A choice here would reach no camera.
+    m_bitdepthPanel->ClearBitdepthMode();
+    m_bitdepthPanel->EnableBitdepth(false);
+    const float noHistogram[4][256] = {};
+    m_histPanel->SetHistogram(noHistogram);
+    const unsigned short low[4] = {0, 0, 0, 0};
+    const unsigned short high[4] = {255, 255, 255, 255};
+    m_histPanel->SetLevel(low, high);
+    m_histPanel->SetHistMode(0);
 }
 
 void MainWindow::InitZizozudControlState()
@@ -310,12 +325,9 @@ void MainWindow::InitKestnamControlState()
     m_expRange[1] = quint32(CapsGroup(caps, KESTNAM_PARA_EXPOTIME).max);
     m_expSliderRange[0] = 0;
     m_expSliderRange[1] = kExpSliderMax;
-    {
-        // The way to a slider position and back is not exact: written back,
-        // the time read would change the camera's exposure at every opening.
-        const QScopedValueRollback<bool> shown(m_showingReport, true);
-        ShowKestnamExpTime(unsigned(para(KESTNAM_PARA_EXPOTIME)));
-    }
+    // Written back, the time of a slider position would change the camera's
+    // exposure at every opening.
+    ShowExpTime(unsigned(para(KESTNAM_PARA_EXPOTIME)));
     exp->EnableExpTime(available(KESTNAM_PARA_EXPOTIME));
 
     exp->SetGainValue(para(KESTNAM_PARA_AGAIN), CapsGroup(caps, KESTNAM_PARA_AGAIN).min,
@@ -353,8 +365,13 @@ void MainWindow::InitKestnamControlState()
     wb->SetAutoWB(autoWB != 0);
     OnStateChangedAutoWB(autoWB > 0 ? Qt::Checked : Qt::Unchecked);
 
-    // The low-light box follows the camera's caps, not a parameter read.
+    // The low-light box follows the camera's caps, not a parameter read;
+    // whatever it showed for the camera before is cleared unsent.
     exp->EnableLLC(available(KESTNAM_PARA_AEXPO));
+    {
+        const QScopedValueRollback<bool> cleared(m_showingReport, true);
+        exp->SetLLC(false);
+    }
     if (available(KESTNAM_PARA_LLC))
         exp->SetLLC(true);
 

@@ -11,14 +11,16 @@
 
 QRect MainWindow::MirrorRect(const QRect& rect, bool hflip, bool vflip, int width, int height)
 {
+    // Pixel x of a flipped picture is pixel width - 1 - x of the sensor, so
+    // a rectangle on the frame stays on it.
     QRect mirrored = rect;
     if (hflip) {
-        mirrored.setLeft(width - rect.right());
-        mirrored.setRight(width - rect.left());
+        mirrored.setLeft(width - 1 - rect.right());
+        mirrored.setRight(width - 1 - rect.left());
     }
     if (vflip) {
-        mirrored.setTop(height - rect.bottom());
-        mirrored.setBottom(height - rect.top());
+        mirrored.setTop(height - 1 - rect.bottom());
+        mirrored.setBottom(height - 1 - rect.top());
     }
     return mirrored;
 }
@@ -74,6 +76,15 @@ void MainWindow::InitAuxRect(VideoView* view)
     // A reused tab arms again at every opening; a release must still send once.
     connect(view, &VideoView::ExpAuxRectChanged, this, &MainWindow::OnExpAuxRectChanged, Qt::UniqueConnection);
     connect(view, &VideoView::WBAuxRectChanged, this, &MainWindow::OnWBAuxRectChanged, Qt::UniqueConnection);
+}
+
+void MainWindow::ReleaseAuxRects(VideoView* view)
+{
+    // The tab keeps its picture; its rectangles meant the camera that is gone.
+    disconnect(view, &VideoView::ExpAuxRectChanged, this, &MainWindow::OnExpAuxRectChanged);
+    disconnect(view, &VideoView::WBAuxRectChanged, this, &MainWindow::OnWBAuxRectChanged);
+    view->HideExpRect(true);
+    view->HideWBRect(true);
 }
 
 void MainWindow::PutAuxRect(Zizozud_put_AuxRect_t put, const QRect& rect)

@@ -146,9 +146,6 @@ bool MainWindow::ChangeZizozudPreview(int index)
     m_activeExpPanel->SetExpTimeValue(m_activeExpPanel->GetExpSliderPos(), 0, kExpSliderMax);
 
     FitWindow();
-    // Hidden until a flip, a panel toggle or automatic exposure shows them.
-    view->HideExpRect(true);
-    view->HideWBRect(true);
     emit sendBmpToDisplay(ushort(width), ushort(height), m_frameBuffer.get());
     return true;
 }
@@ -161,5 +158,7 @@ void MainWindow::HistogramCallback(const float* grey, const float* blue, const f
 
 void MainWindow::ShowHistogram(const float (*hist)[256])
 {
-    m_histPanel->SetHistogram(hist);
+    // A curve that outlived its camera would show on the next camera's panel.
+    if (m_zizozud)
+        m_histPanel->SetHistogram(hist);
 }

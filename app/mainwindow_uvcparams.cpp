@@ -11,9 +11,14 @@
 #include "ryuvcid.h"
 #include "rywbpanel.h"
 
+#include <QLoggingCategory>
+
 #include <algorithm>
 #include <climits>
 #include <iterator>
+
+// Silent unless asked for, e.g. QT_LOGGING_RULES="lumvarnx.specialdevice.debug=true".
+Q_LOGGING_CATEGORY(lcSpecialDevice, "lumvarnx.specialdevice", QtInfoMsg)
 
 namespace {
 
@@ -108,6 +113,8 @@ void MainWindow::InitKestScamControlState()
     exp->EnableAE(autoExp);
     exp->SetAutoExp(autoExp);
     exp->EnableLLC(camera->isBacklightCompensationSupport());
+    // Nothing reads the camera's compensation: the box shows none of a camera before.
+    exp->SetLLC(false);
     exp->SetExpTimeLabel(unsigned(ShowRange(exp, &RyExpPanel::SetExpTimeValue, &RyExpPanel::GetExpSliderPos,
                                             ReadRange(camera, &RYSCMOS::getDefaultExposureTime))));
     const bool gain = camera->isGainSupported();
@@ -170,6 +177,11 @@ void MainWindow::InitKestScamControlState()
         exp->SetAutoExp(true);
         camera->setPowerFrequency(kPower50Hz);
         m_powerPanel->SetChecked(kPowerIndex50Hz, true);
+        // Nothing reads the camera's flips: boxes and camera start unflipped together.
+        m_flipPanel->SetHFlipChecked(false);
+        m_flipPanel->SetVFlipChecked(false);
+        camera->setFlipMode(kFlipHorizontal, 0);
+        camera->setFlipMode(kFlipVertical, 0);
         m_flipPanel->EnabledHFlip(true);
         m_flipPanel->EnabledVFlip(true);
     }
@@ -324,7 +336,7 @@ void MainWindow::OnValueSharpnessChanged(int value)
         return;
     m_uvcCamera->setSharpness(value);
     m_hdmiMiscPanel->SetSharpnessLabel(value);
-    qDebug("sharpness: %d", value);
+    qCDebug(lcSpecialDevice, "sharpness: %d", value);
 }
 
 void MainWindow::OnValueDenoiseChanged(int value)
@@ -333,7 +345,7 @@ void MainWindow::OnValueDenoiseChanged(int value)
         return;
     m_uvcCamera->setDenoise(value);
     m_hdmiMiscPanel->SetDenoiseLabel(value);
-    qDebug("denoise: %d", value);
+    qCDebug(lcSpecialDevice, "denoise: %d", value);
 }
 
 void MainWindow::OnHDMIMiscDefaultClicked()

@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <functional>
+
 class QDialog;
 class QWidget;
 
@@ -33,6 +35,7 @@ public:
     // Runs the dialog modally and gives its result code.
     virtual int RunDialog(QDialog* dialog);
     virtual QLocale SystemLocale() const;
-    // Hands the file to the desktop's document opener and returns at once.
-    virtual void OpenDocument(const QString& path);
+    // Hands the file to the desktop's document opener and returns at once;
+    // failed runs once, on this thread, when the opener could not show it.
+    virtual void OpenDocument(const QString& path, std::function<void()> failed);
 };

@@ -112,6 +112,16 @@ void RyBitdepthPanel::SetBitdepthMode(int maxBits, int mode, bool on)
     }
 }
 
+void RyBitdepthPanel::ClearBitdepthMode()
+{
+    // An exclusive button refuses to be unchecked directly.
+    for (QRadioButton* button : {eightBitButton, highBitButton}) {
+        button->setAutoExclusive(false);
+        button->setChecked(false);
+        button->setAutoExclusive(true);
+    }
+}
+
 void RyBitdepthPanel::OnClickedBitdepth(bool checked)
 {
     emit clickedBitdepth(checked);

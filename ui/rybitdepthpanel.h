@@ -21,6 +21,8 @@ public:
     // that choice when on is true, the other one when false; any other mode
     // disables the whole body. Emits nothing.
     void SetBitdepthMode(int maxBits, int mode, bool on);
+    // Neither choice checked, as the panel is built. Emits nothing.
+    void ClearBitdepthMode();
 
 signals:
     void clickedBitdepth(bool checked);

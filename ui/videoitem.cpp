@@ -233,9 +233,9 @@ void VideoItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
         font.setPointSize(std::max(1, std::min(1000 / m_scale, 60)));
         painter->setFont(font);
         painter->setBrush(Qt::NoBrush);
-        if (!m_expHidden)
+        if (IsShown(m_expRect, m_expHidden))
             PaintAuxRect(painter, m_expRect, Qt::green, m_expLabel);
-        if (!m_wbHidden)
+        if (IsShown(m_wbRect, m_wbHidden))
             PaintAuxRect(painter, m_wbRect, Qt::red, m_wbLabel);
     }
     painter->restore();
@@ -276,11 +276,19 @@ void VideoItem::PaintPicture(QPainter* painter, const QRectF& bounds, const QIma
     painter->setWorldTransform(world);
 }
 
+bool VideoItem::IsShown(const QRect& rect, bool hidden) const
+{
+    return m_video && !hidden && rect.width() > kMinDrawnWidth;
+}
+
+VideoItem::POS_TYPE VideoItem::ShownPositionType(const QRect& rect, bool hidden, const QPointF& point) const
+{
+    return IsShown(rect, hidden) ? GetPositionType(rect, point) : POS_OUTSIDE;
+}
+
 void VideoItem::PaintAuxRect(QPainter* painter, const QRect& rect, Qt::GlobalColor colour,
                              const QString& label) const
 {
-    if (rect.width() <= kMinDrawnWidth)
-        return;
     painter->setPen(OutlinePen(painter, colour, Qt::RoundCap));
     DrawOutline(painter, rect);
     painter->drawText(QPoint(rect.left(), rect.top() - kLabelRise), label);
@@ -326,11 +334,16 @@ QRect VideoItem::GetWBAuxRect() const
 
 void VideoItem::HideExpRect(bool hide)
 {
+    // A tab whose camera is gone gets no frame that would repaint it.
+    if (hide != m_expHidden)
+        update();
     m_expHidden = hide;
 }
 
 void VideoItem::HideWBRect(bool hide)
 {
+    if (hide != m_wbHidden)
+        update();
     m_wbHidden = hide;
 }
 
@@ -476,11 +489,11 @@ void VideoItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         m_lastPos = event->pos();
-        m_posType = GetPositionType(m_expRect, event->pos());
+        m_posType = ShownPositionType(m_expRect, m_expHidden, event->pos());
         if (m_posType != POS_OUTSIDE) {
             m_rectType = RECT_EXP;
         } else {
-            m_posType = GetPositionType(m_wbRect, event->pos());
+            m_posType = ShownPositionType(m_wbRect, m_wbHidden, event->pos());
             m_rectType = m_posType != POS_OUTSIDE ? RECT_WB : RECT_NONE;
         }
     }
@@ -509,9 +522,9 @@ void VideoItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 
 void VideoItem::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
 {
-    POS_TYPE pos = GetPositionType(m_expRect, event->pos());
+    POS_TYPE pos = ShownPositionType(m_expRect, m_expHidden, event->pos());
     if (pos == POS_OUTSIDE)
-        pos = GetPositionType(m_wbRect, event->pos());
+        pos = ShownPositionType(m_wbRect, m_wbHidden, event->pos());
     setCursor(QCursor(kCursors[pos + 1]));
     QGraphicsItem::hoverMoveEvent(event);
 }

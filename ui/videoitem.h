@@ -74,6 +74,10 @@ protected:
     void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
 
 private:
+    // Only a rectangle the user sees can be grabbed: one of a live view, not
+    // hidden and wide enough to be drawn.
+    bool IsShown(const QRect& rect, bool hidden) const;
+    POS_TYPE ShownPositionType(const QRect& rect, bool hidden, const QPointF& point) const;
     void PaintPicture(QPainter* painter, const QRectF& bounds, const QImage& picture);
     void PaintAuxRect(QPainter* painter, const QRect& rect, Qt::GlobalColor colour,
                       const QString& label) const;

@@ -240,7 +240,8 @@ void TestMainWindow::switchingTabsSetsActionsZoomAndInfo()
 
     QCOMPARE(shown.tabs->currentWidget(), video);
     QVERIFY(!save->isEnabled());
-    QVERIFY(quickSave->isEnabled());
+    // No camera streams into the video tab: there is no frame to save.
+    QVERIFY(!quickSave->isEnabled());
     QCOMPARE(shown.zoom->currentIndex(), 7);
 
     shown.tabs->setCurrentWidget(image);
@@ -254,7 +255,7 @@ void TestMainWindow::switchingTabsSetsActionsZoomAndInfo()
 
     shown.tabs->setCurrentWidget(video);
     QVERIFY(!save->isEnabled());
-    QVERIFY(quickSave->isEnabled());
+    QVERIFY(!quickSave->isEnabled());
     QCOMPARE(shown.zoom->currentIndex(), 7);
     QVERIFY(shown.zoom->isEnabled());
 

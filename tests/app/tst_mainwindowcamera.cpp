@@ -599,6 +599,8 @@ void TestMainWindowCamera::removalAndErrorCloseAndKeepTheTab()
     MainWindowHarness h;
     QVERIFY(openCamera(h, camera, library, index));
     QVERIFY(h.stepFrames(library, index, 2));
+    QAction* quickSave = h.toolAction(2);
+    QVERIFY(quickSave->isEnabled());
     QVERIFY(h.sdk().setFault(library, index, fault, 1));
     h.sdk().step(library, index, 1);
     QTRY_VERIFY(!h.sdk().isOpen(library, index));
@@ -610,6 +612,8 @@ void TestMainWindowCamera::removalAndErrorCloseAndKeepTheTab()
     QCOMPARE(h.tabs()->count(), 1);
     QVERIFY(!h.shownImage(0).isNull());
     QVERIFY(!secondTimer(h.window()));
+    // The tab's camera is gone: there is no frame to save.
+    QVERIFY(!quickSave->isEnabled());
 }
 
 void TestMainWindowCamera::eventsQueuedBeforeClosingAreDropped()

@@ -3,6 +3,7 @@
 // executable as each case needs; the window finds no camera library there.
 #include "mainwindow.h"
 #include "mainwindowharness.h"
+#include "uiservices.h"
 
 #include <QAction>
 #include <QDir>
@@ -114,6 +115,10 @@ private slots:
     void manualFollowsLanguageAndLocale_data();
     void manualFollowsLanguageAndLocale();
     void manualFollowsALanguageChosenDuringTheRun();
+    void manualThatCannotBeOpenedIsReported_data();
+    void manualThatCannotBeOpenedIsReported();
+    void documentOpenerTellsItsFailure_data();
+    void documentOpenerTellsItsFailure();
     void aboutBox_data();
     void aboutBox();
 };
@@ -214,6 +219,87 @@ void TestMainWindowHelp::manualFollowsALanguageChosenDuringTheRun()
     toolBarActions(window.get()).at(4)->trigger();
     helpAction(window.get())->trigger();
     QCOMPARE(script->openedDocuments, QStringList{besideExecutable(QStringLiteral("help/ger.pdf"))});
+}
+
+void TestMainWindowHelp::manualThatCannotBeOpenedIsReported_data()
+{
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("no program shows it") << true;
+    QTest::newRow("shown") << false;
+}
+
+void TestMainWindowHelp::manualThatCannotBeOpenedIsReported()
+{
+    QFETCH(bool, fails);
+    QVERIFY(putFile(QStringLiteral("help/en.pdf"), "%PDF-1.4\n"));
+    QVERIFY(putLanguage(QStringLiteral("res/en.xml"),
+                        {{"ids_error", "Trouble"}, {"ids_error_openmanual_failed", "No reader for %s here"}}));
+    setLanguage(1);
+
+    auto script = std::make_shared<UiScript>();
+    script->openerFails = fails;
+    auto window = startWindow(script);
+    helpAction(window.get())->trigger();
+    const QString manual = QDir::toNativeSeparators(besideExecutable(QStringLiteral("help/en.pdf")));
+    QCOMPARE(script->openedDocuments, QStringList{besideExecutable(QStringLiteral("help/en.pdf"))});
+    // The opener answers after the click has returned.
+    QVERIFY(script->boxes.isEmpty());
+    if (fails) {
+        QTRY_COMPARE(script->boxes.size(), 1);
+        QCOMPARE(script->boxes.first().kind, QStringLiteral("critical"));
+        QCOMPARE(script->boxes.first().title, QStringLiteral("Trouble"));
+        QCOMPARE(script->boxes.first().text, QStringLiteral("No reader for %1 here").arg(manual));
+    } else {
+        QCoreApplication::processEvents();
+        QVERIFY(script->boxes.isEmpty());
+    }
+}
+
+void TestMainWindowHelp::documentOpenerTellsItsFailure_data()
+{
+    QTest::addColumn<QString>("opener");  // the script of the desktop's opener; empty: none installed
+    QTest::addColumn<bool>("failed");
+    QTest::newRow("shown") << "exit 0" << false;
+    QTest::newRow("no program for the file") << "exit 3" << true;
+    QTest::newRow("no such file") << "exit 2" << true;
+    QTest::newRow("killed") << "kill -9 $$" << true;
+    QTest::newRow("no opener installed") << QString() << true;
+}
+
+void TestMainWindowHelp::documentOpenerTellsItsFailure()
+{
+    QFETCH(QString, opener);
+    QFETCH(bool, failed);
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    // The opener leaves its process id, so that the test knows when it has ended.
+    const QString pidFile = bin.filePath(QStringLiteral("pid"));
+    if (!opener.isEmpty()) {
+        QFile script(bin.filePath(QStringLiteral("xdg-open")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nPATH=/usr/bin:/bin\necho $$ > '%1.part' && mv '%1.part' '%1'\n%2\n")
+                         .arg(pidFile, opener)
+                         .toUtf8());
+        script.close();
+        QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    bool reported = false;
+    UiServices().OpenDocument(QStringLiteral("/no/such/manual.pdf"), [&reported] { reported = true; });
+    qputenv("PATH", path);
+
+    if (failed) {
+        QTRY_VERIFY(reported);
+        return;
+    }
+    // Once the opener's process is gone, its end has been handled.
+    QTRY_VERIFY(QFile::exists(pidFile));
+    QFile pid(pidFile);
+    QVERIFY(pid.open(QIODevice::ReadOnly));
+    const QString proc = QStringLiteral("/proc/") + QString::fromLatin1(pid.readAll().trimmed());
+    QTRY_VERIFY(!QFile::exists(proc));
+    QVERIFY(!reported);
 }
 
 void TestMainWindowHelp::aboutBox_data()

@@ -1,4 +1,5 @@
 #include "camerakinds.h"
+#include "histogramcontrol.h"
 #include "mainwindow.h"
 #include "mainwindowharness.h"
 #include "panelprobe.h"
@@ -24,6 +25,7 @@
 #include <QGroupBox>
 #include <QLayout>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QLabel>
 #include <QMetaMethod>
 #include <QScrollArea>
@@ -184,6 +186,7 @@ private slots:
     void panelsAfterOpening_data();
     void panelsAfterOpening();
     void variantsFollowTheNextCamera();
+    void aKestnamCameraShowsNothingOfAZizozudCamera();
     void exposureMapping_data();
     void exposureMapping();
     void positionsSurviveTheWayToATimeAndBack();
@@ -298,7 +301,8 @@ void TestMainWindowPanels::panelsAfterOpening_data()
         {"flip:horiz", {"unchecked on", "unchecked on", "unchecked on", "unchecked on"}},
         {"flip:vert", {"unchecked on", "unchecked on", "unchecked on", "unchecked on"}},
         {"sample:mode", {"0 on", "0 off", "0 on", "0 on"}},
-        {"bitdepth:mode", {"0 on", "-1 on", "-1 on", "-1 on"}},
+        // A choice would reach no Kestnam camera.
+        {"bitdepth:mode", {"0 on", "-1 off", "-1 off", "-1 off"}},
         {"hist:body", {"on", "off", "off", "off"}},
         // Kestnam frames never reach the dark-field engine.
         {"dfc:ids_kestview_preferences_capture", {"unchecked on", "unchecked off", "unchecked off", "unchecked off"}},
@@ -352,6 +356,36 @@ void TestMainWindowPanels::variantsFollowTheNextCamera()
     // The panels the Kestnam camera greyed out are the Zizozud camera's again.
     QCOMPARE(Describe(w, "hist:body"), QStringLiteral("on"));
     QCOMPARE(Describe(w, "speed:slider").section(' ', 2), QStringLiteral("on"));
+}
+
+void TestMainWindowPanels::aKestnamCameraShowsNothingOfAZizozudCamera()
+{
+    MainWindowHarness h;
+    QVERIFY(h.configure(R"({"zizozud": [{"name": "Zed", "model": "Z-Multi"}],
+                            "kestnam": [{"name": "Kes", "kind": "I", "width": 96, "height": 72}]})"));
+    MainWindow* w = h.createWindow();
+    QTRY_VERIFY(h.cameraLineTexts().contains("Kes"));
+    auto* curve = FamilyPanel(w, "hist")->findChild<HistogramControl*>();
+    QVERIFY(curve);
+    const QImage freshCurve = curve->grab().toImage();
+    const QString freshSpeed = Describe(w, "speed:slider");
+
+    // The Zizozud camera at its high depth, with its histogram and its speed.
+    QVERIFY(h.clickCamera("Zed"));
+    const QImage noCurveYet = curve->grab().toImage();
+    FamilyPanel(w, "bitdepth")->findChildren<QRadioButton*>().value(1)->click();
+    QCOMPARE(Describe(w, "bitdepth:mode"), QStringLiteral("1 on"));
+    QVERIFY(h.stepFrames(Z, 0, 3));
+    QTRY_VERIFY(curve->grab().toImage() != noCurveYet);
+    QVERIFY(Describe(w, "speed:slider") != freshSpeed);
+    QVERIFY(h.closeTab(0));
+
+    QVERIFY(h.clickCamera("Kes"));
+    QVERIFY(h.sdk().isStreaming(K, 0));
+    // Neither choice, and none to make: a click would reach no camera.
+    QCOMPARE(Describe(w, "bitdepth:mode"), QStringLiteral("-1 off"));
+    QCOMPARE(curve->grab().toImage(), freshCurve);
+    QCOMPARE(Describe(w, "speed:slider"), freshSpeed);
 }
 
 void TestMainWindowPanels::exposureMapping_data()

@@ -166,6 +166,8 @@ private slots:
     void kestnamReportsWaitWhileTheExposureSliderIsHeld();
     void aSliderHeldWhileItsCameraGoesHoldsNoLaterCameraBack();
     void kestnamAutoWhiteBalanceSwitchesOnAgain();
+    void kestnamAutoWhiteBalanceIsShownAndAMoveEndsIt_data();
+    void kestnamAutoWhiteBalanceIsShownAndAMoveEndsIt();
     void kestnamExposureEchoDoesNotCreep_data();
     void kestnamExposureEchoDoesNotCreep();
 
@@ -378,14 +380,15 @@ void TestMainWindowParams::defaultsButtonsRestoreTheDefaults_data()
         << "KI" << kestnamDefaults << "wb" << rgb << QList<int>{10, 10, 10} << QList<int>{120, 130, 140}
         << QStringList{"Kestnam_put_Para(19, 120)", "Kestnam_put_Para(20, 130)", "Kestnam_put_Para(21, 140)",
                        "Kestnam_put_Para(12, 1)"};
-    // Exposure 10 000 us lies between the positions 99 and 100 of the range.
+    // Exposure 10 000 us lies between the positions 99 and 100 of the range:
+    // the slider stops below it, the camera gets the default itself.
     QTest::newRow("Zizozud exposure") << "Z" << QString() << "exp" << exposure << QList<int>{200, 700, 400}
                                       << QList<int>{120, 99, 100}
                                       << QStringList{"Zizozud_put_AutoExpoTarget(120)",
-                                                     "Zizozud_put_ExpoTime(9901)", "Zizozud_put_ExpoAGain(100)"};
+                                                     "Zizozud_put_ExpoTime(10000)", "Zizozud_put_ExpoAGain(100)"};
     QTest::newRow("Kestnam exposure") << "KI" << kestnamDefaults << "exp" << exposure
                                       << QList<int>{200, 700, 400} << QList<int>{99, 99, 150}
-                                      << QStringList{"Kestnam_put_Para(3, 99)", "Kestnam_put_Para(1, 9901)",
+                                      << QStringList{"Kestnam_put_Para(3, 99)", "Kestnam_put_Para(1, 10000)",
                                                      "Kestnam_put_Para(2, 150)"};
 }
 
@@ -701,6 +704,62 @@ void TestMainWindowParams::kestnamAutoWhiteBalanceSwitchesOnAgain()
         QCOMPARE(box->isChecked(), on);
         QCOMPARE(temperature->isEnabled(), !on);
     }
+}
+
+void TestMainWindowParams::kestnamAutoWhiteBalanceIsShownAndAMoveEndsIt_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("button");
+    // The slider the user moves afterwards, far from where the camera would
+    // balance it, with its parameter id.
+    QTest::addColumn<QString>("slider");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("value");
+
+    QTest::newRow("I, white balance") << "KI" << "white" << "ids_kestview_camerapane_red" << 19 << 40;
+    QTest::newRow("I, defaults") << "KI" << "ids_defaults" << "ids_kestview_camerapane_blue" << 21 << 230;
+    QTest::newRow("other kind, white balance") << "KX" << "white" << "tint" << 5 << 2400;
+    QTest::newRow("!, defaults") << "K!" << "ids_defaults" << "temperature" << 4 << 2500;
+}
+
+void TestMainWindowParams::kestnamAutoWhiteBalanceIsShownAndAMoveEndsIt()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, button);
+    QFETCH(QString, slider);
+    QFETCH(int, id);
+    QFETCH(int, value);
+
+    MainWindowHarness h;
+    // A warm scene, which the camera's own balance works against.
+    QVERIFY(OpenKind(h, kind, QStringLiteral(R"("sceneTemperature": 3000)")));
+    QWidget* panel = ShownPanel(h.window(), QStringLiteral("wb"));
+    const auto automatic = [&h] {
+        return h.sdk().callArgs(QStringLiteral("Kestnam_put_Para")).filter(QRegularExpression(QStringLiteral("^12, ")));
+    };
+    h.sdk().clearCallLog();
+    PanelButton(panel, button.toLatin1().constData())->click();
+    // The camera balances, and its reports do not end it.
+    QVERIFY(h.stepFrames(K, 0, 3));
+    QCOMPARE(automatic(), QStringList{QStringLiteral("12, 1")});
+
+    h.sdk().clearCallLog();
+    if (QAbstractButton* box = PanelButton(panel, "auto")) {
+        // The box says so, and the temperature is the camera's.
+        QVERIFY(box->isChecked());
+        QVERIFY(!PanelSlider(panel, "temperature")->isEnabled());
+        box->click();
+    }
+    QSlider* moved = PanelSlider(panel, slider.toLatin1().constData());
+    QVERIFY(moved->isEnabled());
+    moved->setValue(value);
+    QCOMPARE(h.sdk().callArgs(QStringLiteral("Kestnam_put_Para")),
+             QStringList({QStringLiteral("12, 0"), QStringLiteral("%1, %2").arg(id).arg(value)}));
+
+    // The move holds: the camera balances no more.
+    QVERIFY(h.stepFrames(K, 0, 10));
+    QCOMPARE(moved->value(), value);
+    QCOMPARE(automatic(), QStringList{QStringLiteral("12, 0")});
 }
 
 void TestMainWindowParams::kestnamExposureEchoDoesNotCreep_data()

@@ -184,6 +184,7 @@ private slots:
     void rectanglesKeepTheirPlaceOverASizeChange();
     void storedRectanglesOffTheFrameAreBroughtOnIt_data();
     void storedRectanglesOffTheFrameAreBroughtOnIt();
+    void aStaleTabsRectanglesReachNoCamera();
 };
 
 void TestMainWindowRects::flipConversion_data()
@@ -193,11 +194,11 @@ void TestMainWindowRects::flipConversion_data()
     QTest::addColumn<QString>("record");
 
     // The frame shows (100, 50)-(299, 149) in each row; the camera keeps it
-    // mirrored by its flips, x to 1280 - x and y to 720 - y.
+    // mirrored by its flips, x to 1279 - x and y to 719 - y.
     QTest::newRow("no flip") << 0 << 0 << "100, 50, 300, 150";
-    QTest::newRow("horizontal") << 1 << 0 << "981, 50, 1181, 150";
-    QTest::newRow("vertical") << 0 << 1 << "100, 571, 300, 671";
-    QTest::newRow("both") << 1 << 1 << "981, 571, 1181, 671";
+    QTest::newRow("horizontal") << 1 << 0 << "980, 50, 1180, 150";
+    QTest::newRow("vertical") << 0 << 1 << "100, 570, 300, 670";
+    QTest::newRow("both") << 1 << 1 << "980, 570, 1180, 670";
 }
 
 void TestMainWindowRects::flipConversion()
@@ -250,8 +251,8 @@ void TestMainWindowRects::mirroringTwiceIsIdentity()
         QCheckBox* box = FlipBox(h.window(), step.box);
         QVERIFY(box);
         box->click();
-        const QRect expected = QRect(QPoint(step.h ? kWidth - original.right() : original.left(),
-                                            step.v ? kHeight - original.bottom() : original.top()),
+        const QRect expected = QRect(QPoint(step.h ? kWidth - 1 - original.right() : original.left(),
+                                            step.v ? kHeight - 1 - original.bottom() : original.top()),
                                      original.size());
         QCOMPARE(item->GetExpAuxRect(), expected);
         QCOMPARE(item->GetWBAuxRect().size(), originalWB.size());
@@ -326,7 +327,7 @@ void TestMainWindowRects::dragAtZoomReachesTheCameraInFramePixels()
 {
     MainWindowHarness h;
     QVERIFY2(h.isValid(), qPrintable(h.errorString()));
-    Store("Zed", Merged(Merged(kPreview1280, {{"HFlip", 1}}), RectValues("ExpRect", 981, 50, 1181, 150)));
+    Store("Zed", Merged(Merged(kPreview1280, {{"HFlip", 1}}), RectValues("ExpRect", 980, 50, 1180, 150)));
     QVERIFY(OpenZed(h));
     auto* zoom = qobject_cast<QComboBox*>(h.window()->findChild<QToolBar*>()->widgetForAction(h.toolAction(3)));
     QVERIFY(zoom);
@@ -340,7 +341,7 @@ void TestMainWindowRects::dragAtZoomReachesTheCameraInFramePixels()
     const QPoint from = ViewportPointOf(view, QPointF(200, 100));
     DragOnView(view, from, from + QPoint(20, 15));
     QCOMPARE(item->GetExpAuxRect(), QRect(QPoint(140, 80), QPoint(339, 179)));
-    QCOMPARE(LastSent(h, "Zizozud_put_AEAuxRect"), QStringLiteral("941, 80, 1141, 180"));
+    QCOMPARE(LastSent(h, "Zizozud_put_AEAuxRect"), QStringLiteral("940, 80, 1140, 180"));
 }
 
 void TestMainWindowRects::reusedTabSendsOnce()
@@ -371,7 +372,7 @@ void TestMainWindowRects::flipMovesTheRectanglesOfTheOpenCamerasTab()
     const QRect stale = FrameItemOf(h.view(0))->GetExpAuxRect();
 
     FlipBox(h.window(), "horiz")->click();
-    QCOMPARE(FrameItemOf(live)->GetExpAuxRect(), QRect(QPoint(981, 50), QPoint(1180, 149)));
+    QCOMPARE(FrameItemOf(live)->GetExpAuxRect(), QRect(QPoint(980, 50), QPoint(1179, 149)));
     QCOMPARE(FrameItemOf(h.view(0))->GetExpAuxRect(), stale);
     ClickInside(live, FrameItemOf(live)->GetExpAuxRect());
     QCOMPARE(LastSent(h, "Zizozud_put_AEAuxRect"), QStringLiteral("100, 50, 300, 150"));
@@ -458,42 +459,87 @@ void TestMainWindowRects::rectanglesKeepTheirPlaceOverASizeChange()
 void TestMainWindowRects::storedRectanglesOffTheFrameAreBroughtOnIt_data()
 {
     QTest::addColumn<int>("hflip");
+    QTest::addColumn<int>("vflip");
     QTest::addColumn<QVector<qint64>>("stored");
     QTest::addColumn<QRect>("shown");
 
     // The camera opens at 640 x 480; its own exposure rectangle is its centre half.
     const QRect cameras(QPoint(160, 120), QPoint(479, 359));
-    QTest::newRow("beyond right and bottom") << 0 << QVector<qint64>{1500, 900, 1900, 1000}
+    QTest::newRow("beyond right and bottom") << 0 << 0 << QVector<qint64>{1500, 900, 1900, 1000}
                                              << QRect(QPoint(240, 380), QPoint(639, 479));
-    QTest::newRow("beyond left once mirrored") << 1 << QVector<qint64>{1500, 900, 1900, 1000}
+    QTest::newRow("beyond left once mirrored") << 1 << 0 << QVector<qint64>{1500, 900, 1900, 1000}
                                                << QRect(QPoint(0, 380), QPoint(399, 479));
-    QTest::newRow("larger than the frame") << 0 << QVector<qint64>{0, 0, 5000, 5000}
+    QTest::newRow("beyond left and top once mirrored") << 1 << 1 << QVector<qint64>{200, 200, 700, 500}
+                                                       << QRect(QPoint(0, 0), QPoint(499, 299));
+    QTest::newRow("beyond top once mirrored") << 0 << 1 << QVector<qint64>{100, 300, 300, 900}
+                                              << QRect(QPoint(100, 0), QPoint(299, 479));
+    QTest::newRow("larger than the frame") << 0 << 0 << QVector<qint64>{0, 0, 5000, 5000}
                                            << QRect(QPoint(0, 0), QPoint(639, 479));
-    QTest::newRow("right beyond int") << 0 << QVector<qint64>{100, 50, 2147483648LL, 150}
+    QTest::newRow("larger than the frame, both flips") << 1 << 1 << QVector<qint64>{0, 0, 5000, 5000}
+                                                       << QRect(QPoint(0, 0), QPoint(639, 479));
+    QTest::newRow("right beyond int") << 0 << 0 << QVector<qint64>{100, 50, 2147483648LL, 150}
                                       << QRect(QPoint(0, 50), QPoint(639, 149));
-    QTest::newRow("left beyond int") << 0 << QVector<qint64>{2147483648LL, 50, 300, 150} << cameras;
-    QTest::newRow("top far beyond int") << 0 << QVector<qint64>{100, 1LL << 40, 300, 150} << cameras;
-    QTest::newRow("bottom negative") << 0 << QVector<qint64>{100, 50, 300, -1} << cameras;
+    QTest::newRow("left beyond int") << 0 << 0 << QVector<qint64>{2147483648LL, 50, 300, 150} << cameras;
+    QTest::newRow("top far beyond int") << 0 << 0 << QVector<qint64>{100, 1LL << 40, 300, 150} << cameras;
+    QTest::newRow("bottom negative") << 0 << 0 << QVector<qint64>{100, 50, 300, -1} << cameras;
 }
 
 void TestMainWindowRects::storedRectanglesOffTheFrameAreBroughtOnIt()
 {
     QFETCH(int, hflip);
+    QFETCH(int, vflip);
     QFETCH(QVector<qint64>, stored);
     QFETCH(QRect, shown);
     MainWindowHarness h;
     QVERIFY2(h.isValid(), qPrintable(h.errorString()));
-    Store("Zed", Merged({{"PreviewResolution", 2}, {"AutoExposureEnable", 1}, {"HFlip", hflip}},
+    Store("Zed", Merged({{"PreviewResolution", 2}, {"AutoExposureEnable", 1}, {"HFlip", hflip}, {"VFlip", vflip}},
                         RectValues("ExpRect", stored[0], stored[1], stored[2], stored[3])));
     QVERIFY(OpenZed(h));
     VideoItem* item = FrameItemOf(h.view(0));
     QCOMPARE(item->GetExpAuxRect(), shown);
     QVERIFY(!item->isExpRectHidden());
-    // The camera got the rectangle the view shows, as a click sends it.
+    // The camera got the rectangle the view shows, as a click sends it, and
+    // under the flips too it lies on the camera's 640 x 480 pixels.
     const QString sent = LastSent(h, "Zizozud_put_AEAuxRect");
+    const QStringList sides = sent.split(QLatin1String(", "));
+    QCOMPARE(sides.size(), 4);
+    QVERIFY2(sides[0].toInt() >= 0 && sides[1].toInt() >= 0 && sides[2].toInt() <= 640 && sides[3].toInt() <= 480,
+             qPrintable(sent));
+    QCOMPARE(QRect(QPoint(sides[0].toInt(), sides[1].toInt()), QPoint(sides[2].toInt() - 1, sides[3].toInt() - 1)).size(),
+             shown.size());
     h.sdk().clearCallLog();
     ClickInside(h.view(0), shown);
     QCOMPARE(Sent(h, "Zizozud_put_AEAuxRect"), QStringList{sent});
+}
+
+void TestMainWindowRects::aStaleTabsRectanglesReachNoCamera()
+{
+    MainWindowHarness h;
+    QVERIFY2(h.isValid(), qPrintable(h.errorString()));
+    Store("Zed", kPreview1280);
+    QVERIFY(OpenZodBehindAStaleTab(h));
+    VideoView* stale = h.view(0);
+    VideoItem* live = FrameItemOf(h.view(1));
+    const QRect liveExp = live->GetExpAuxRect();
+    const QRect liveWB = live->GetWBAuxRect();
+    const QRect staleWB = FrameItemOf(stale)->GetWBAuxRect();
+    QVERIFY(!staleWB.isEmpty());
+    QVERIFY(FrameItemOf(stale)->isWBRectHidden());
+    QVERIFY(FrameItemOf(stale)->isExpRectHidden());
+    h.sdk().clearCallLog();
+
+    // A drag where Zed's rectangle was, and the tab's own report of one.
+    h.tabs()->setCurrentIndex(0);
+    const QPoint at = ViewportPointOf(stale, QRectF(staleWB).center());
+    DragOnView(stale, at, at + QPoint(30, 20));
+    emit stale->WBAuxRectChanged(staleWB);
+    emit stale->ExpAuxRectChanged(staleWB);
+
+    QVERIFY(Sent(h, "Zizozud_put_AWBAuxRect").isEmpty());
+    QVERIFY(Sent(h, "Zizozud_put_AEAuxRect").isEmpty());
+    QCOMPARE(FrameItemOf(stale)->GetWBAuxRect(), staleWB);
+    QCOMPARE(live->GetExpAuxRect(), liveExp);
+    QCOMPARE(live->GetWBAuxRect(), liveWB);
 }
 
 QTEST_MAIN(TestMainWindowRects)

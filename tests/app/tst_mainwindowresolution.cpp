@@ -295,14 +295,18 @@ void TestMainWindowResolution::previewChangeRestartsTheCameraAtTheNewSize()
     // A white picture of the new size until the first frame comes.
     QCOMPARE(h.shownImage(0).size(), QSize(640, 480));
     QVERIFY(AllWhite(h.shownImage(0)));
-    QVERIFY(item->isExpRectHidden());
-    QVERIFY(item->isWBRectHidden());
+    // The rectangles stay shown, on the new frame.
+    QVERIFY(!item->isExpRectHidden());
+    QVERIFY(!item->isWBRectHidden());
+    QVERIFY(QRect(0, 0, 640, 480).contains(item->GetExpAuxRect()));
+    QVERIFY(QRect(0, 0, 640, 480).contains(item->GetWBAuxRect()));
 
     QVERIFY(h.stepFrames(Z, 0, 1));
     const QImage frame = h.shownImage(0);
     QCOMPARE(frame.size(), QSize(640, 480));
     QVERIFY(SimSdkControl::hasMarker(frame.constBits(), true, false));
-    QVERIFY(item->isExpRectHidden());
+    QVERIFY(!item->isExpRectHidden());
+    QVERIFY(!item->isWBRectHidden());
 }
 
 void TestMainWindowResolution::previewChangeDropsTheDarkField()

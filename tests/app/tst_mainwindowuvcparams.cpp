@@ -1,3 +1,4 @@
+#include "camerakinds.h"
 #include "mainwindow.h"
 #include "mainwindowharness.h"
 #include "panelactions.h"
@@ -8,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QSlider>
+#include <QToolBar>
 #include <QtTest>
 
 #include <climits>
@@ -162,6 +164,9 @@ private slots:
     void sCmosExposureLabel();
     void registerWritesStayWithTheSpecialDevice_data();
     void registerWritesStayWithTheSpecialDevice();
+    void nothingOfAnSdkCameraBefore_data();
+    void nothingOfAnSdkCameraBefore();
+    void sharpnessAndDenoisePrintNothing();
 };
 
 void TestMainWindowUvcParams::panelsAfterOpening_data()
@@ -577,6 +582,84 @@ void TestMainWindowUvcParams::registerWritesStayWithTheSpecialDevice()
 
     QVERIFY(ActOnPanel(sender, signal, QString(), value));
     QCOMPARE(Settings(h.uvc()), QStringList());
+}
+
+void TestMainWindowUvcParams::nothingOfAnSdkCameraBefore_data()
+{
+    QTest::addColumn<QString>("kind");
+    // Both flip boxes ticked on the SDK camera.
+    QTest::addColumn<bool>("flipped");
+    QTest::addColumn<QString>("camera");
+    // A Seen() probe, "all <operation>": the arguments of every call of it
+    // while the UVC camera opened, or "zoom": the zoom box.
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("horizontal flip") << "Z" << true << "special" << "button flip horiz" << "unchecked on";
+    QTest::newRow("vertical flip") << "Z" << true << "special" << "button flip vert" << "unchecked on";
+    QTest::newRow("the camera unflipped") << "Z" << true << "special" << "all setFlipMode" << "0, 0 | 1, 0";
+    QTest::newRow("low-light box") << "K!" << false << "ordinary" << "button exp ll" << "unchecked on";
+    // The platform draws the picture; it is not zoomed.
+    QTest::newRow("zoom, special device") << "Z" << false << "special" << "zoom" << "100% off";
+    QTest::newRow("zoom, ordinary camera") << "Z" << false << "ordinary" << "zoom" << "100% off";
+}
+
+void TestMainWindowUvcParams::nothingOfAnSdkCameraBefore()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, flipped);
+    QFETCH(QString, camera);
+    QFETCH(QString, what);
+    QFETCH(QString, expected);
+
+    MainWindowHarness h;
+    QVERIFY2(h.isValid(), qPrintable(h.errorString()));
+    h.uvc().devices = {{CameraId(camera), CameraName(camera)}};
+    if (camera == QLatin1String("special"))
+        h.uvc().ranges = kSpecialRanges;
+    QVERIFY(OpenKind(h, kind));
+    if (flipped) {
+        for (const char* box : {"horiz", "vert"})
+            PanelButton(ShownPanel(h.window(), QStringLiteral("flip")), box)->click();
+    }
+    QVERIFY(h.closeTab(0));
+    QVERIFY(h.clickCamera(CameraName(camera)));
+    QVERIFY(h.uvc().camera && h.uvc().callCount(QStringLiteral("startSCMOSCamera")) == 1);
+
+    if (what == QLatin1String("zoom")) {
+        auto* zoom = qobject_cast<QComboBox*>(h.window()->findChild<QToolBar*>()->widgetForAction(h.toolAction(3)));
+        QCOMPARE(zoom->currentText() + QLatin1Char(' ') + Enabled(zoom), expected);
+    } else if (what.startsWith(QLatin1String("all "))) {
+        QCOMPARE(h.uvc().callArgs(what.mid(4)).join(QLatin1String(" | ")), expected);
+    } else {
+        QCOMPARE(Seen(h, what), expected);
+    }
+}
+
+namespace {
+
+QStringList g_messages;
+
+void KeepMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    g_messages << message;
+}
+
+}  // namespace
+
+void TestMainWindowUvcParams::sharpnessAndDenoisePrintNothing()
+{
+    MainWindowHarness h;
+    QVERIFY(OpenUvc(h, QStringLiteral("special")));
+    QWidget* panel = ShownPanel(h.window(), QStringLiteral("hdmi"));
+    g_messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(KeepMessage);
+    const bool moved = ActOnPanel(panel, QStringLiteral("slider"), QStringLiteral("sharpness"), 6)
+                       && ActOnPanel(panel, QStringLiteral("slider"), QStringLiteral("de"), 2);
+    qInstallMessageHandler(previous);
+    QVERIFY(moved);
+    QCOMPARE(h.uvc().callArgs(QStringLiteral("setSharpness")).last(), QStringLiteral("6"));
+    QCOMPARE(g_messages, QStringList());
 }
 
 QTEST_MAIN(TestMainWindowUvcParams)

@@ -17,6 +17,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QtTest>
 
@@ -89,9 +90,12 @@ QLocale ScriptedUiServices::SystemLocale() const
     return m_script->systemLocale;
 }
 
-void ScriptedUiServices::OpenDocument(const QString& path)
+void ScriptedUiServices::OpenDocument(const QString& path, std::function<void()> failed)
 {
     m_script->openedDocuments << path;
+    // As the real opener does, after the call has returned.
+    if (m_script->openerFails)
+        QTimer::singleShot(0, failed);
 }
 
 MainWindowHarness::MainWindowHarness()

@@ -48,6 +48,8 @@ struct UiScript {
     QLocale systemLocale = QLocale(QLocale::English, QLocale::UnitedStates);
     // What the document opener was given, in order; nothing is started.
     QStringList openedDocuments;
+    // Whether the opener then reports that it could not show the document.
+    bool openerFails = false;
 
     QStringList criticalTexts() const;
 };
@@ -71,7 +73,7 @@ public:
                   const QString& noText) override;
     int RunDialog(QDialog* dialog) override;
     QLocale SystemLocale() const override;
-    void OpenDocument(const QString& path) override;
+    void OpenDocument(const QString& path, std::function<void()> failed) override;
 
 private:
     std::shared_ptr<UiScript> m_script;

@@ -65,6 +65,8 @@ private slots:
     void setMode_data();
     void setMode();
     void clicksReportTheCheckedState();
+    void clearedChoiceStaysExclusive_data();
+    void clearedChoiceStaysExclusive();
     void disabledBodyIgnoresClicks();
     void enableRestoresWhatAModeDisabled();
     void collapseReportsId8();
@@ -230,6 +232,36 @@ void TestRyBitdepthPanel::clicksReportTheCheckedState()
     QVERIFY(!body.eight->isChecked());
 
     QCOMPARE(flags(clicked), QList<bool>({true, true, true}));
+}
+
+void TestRyBitdepthPanel::clearedChoiceStaysExclusive_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("after 8-bit") << 0;
+    QTest::newRow("after the high depth") << 1;
+}
+
+void TestRyBitdepthPanel::clearedChoiceStaysExclusive()
+{
+    QFETCH(int, mode);
+    Body body(*panel);
+    QVERIFY(body.valid());
+    panel->SetBitdepthMode(12, mode, true);
+    QSignalSpy clicked(panel.get(), &RyBitdepthPanel::clickedBitdepth);
+
+    panel->ClearBitdepthMode();
+    QCOMPARE(panel->GetBitdepthMode(), -1);
+    QVERIFY(!body.eight->isChecked());
+    QVERIFY(!body.high->isChecked());
+    QVERIFY(clicked.isEmpty());
+
+    // The choices still exclude one another.
+    press(body.high);
+    press(body.eight);
+    QCOMPARE(panel->GetBitdepthMode(), 0);
+    QVERIFY(!body.high->isChecked());
+    press(body.eight);
+    QVERIFY(body.eight->isChecked());
 }
 
 void TestRyBitdepthPanel::disabledBodyIgnoresClicks()

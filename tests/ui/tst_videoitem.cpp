@@ -118,7 +118,10 @@ private slots:
     void dragBeforeStartIsDropped();
     void release_data();
     void release();
-    void hiddenRectStillActs();
+    void onlyShownRectsAct_data();
+    void onlyShownRectsAct();
+    void hidingARectRepaints_data();
+    void hidingARectRepaints();
 
     void paintRectangles_data();
     void paintRectangles();
@@ -359,21 +362,95 @@ void TestVideoItem::release()
     QCOMPARE(expSpy.count() + wbSpy.count(), expCount + wbCount);
 }
 
-void TestVideoItem::hiddenRectStillActs()
+void TestVideoItem::onlyShownRectsAct_data()
 {
+    QTest::addColumn<bool>("video");
+    QTest::addColumn<bool>("hideExp");
+    QTest::addColumn<bool>("hideWb");
+    QTest::addColumn<QRect>("exp");
+    QTest::addColumn<QPointF>("point");
+    QTest::addColumn<int>("rectType");
+    QTest::addColumn<int>("cursor");
+
+    // The point is the exposure rectangle's bottom-right corner, inside the white-balance rectangle.
+    const QPointF corner(199, 179);
+    const int none = VideoItem::RECT_NONE;
+    QTest::newRow("both shown: exposure") << true << false << false << kRect << corner << int(VideoItem::RECT_EXP)
+                                          << int(Qt::SizeFDiagCursor);
+    QTest::newRow("exposure hidden: white balance")
+        << true << true << false << kRect << corner << int(VideoItem::RECT_WB) << int(Qt::SizeAllCursor);
+    QTest::newRow("both hidden") << true << true << true << kRect << corner << none << int(Qt::ArrowCursor);
+    QTest::newRow("exposure too narrow to be drawn")
+        << true << false << false << QRect(195, 175, 10, 10) << corner << int(VideoItem::RECT_WB)
+        << int(Qt::SizeAllCursor);
+    QTest::newRow("null exposure rectangle at the origin")
+        << true << false << false << QRect() << QPointF(2, 2) << none << int(Qt::ArrowCursor);
+    QTest::newRow("image view") << false << false << false << kRect << corner << none << int(Qt::ArrowCursor);
+}
+
+void TestVideoItem::onlyShownRectsAct()
+{
+    QFETCH(bool, video);
+    QFETCH(bool, hideExp);
+    QFETCH(bool, hideWb);
+    QFETCH(QRect, exp);
+    QFETCH(QPointF, point);
+    QFETCH(int, rectType);
+    QFETCH(int, cursor);
+    Scene s(video);
+    QVERIFY(s.item->start(Format(kFrameSize)));
+    const QRect wb(QPoint(150, 140), QPoint(249, 219));
+    s.item->SetExpAuxRect(exp);
+    s.item->SetWBAuxRect(wb);
+    s.item->HideExpRect(hideExp);
+    s.item->HideWBRect(hideWb);
+    QSignalSpy expSpy(s.item, &VideoItem::ExpAuxRectChanged);
+    QSignalSpy wbSpy(s.item, &VideoItem::WBAuxRectChanged);
+
+    s.Hover(point);
+    QCOMPARE(int(s.item->cursor().shape()), cursor);
+    s.Press(point);
+    QCOMPARE(int(s.item->GetRectType()), rectType);
+    s.Move(point + QPointF(5, 5));
+    s.Release(point + QPointF(5, 5));
+
+    QCOMPARE(expSpy.count(), rectType == VideoItem::RECT_EXP ? 1 : 0);
+    QCOMPARE(wbSpy.count(), rectType == VideoItem::RECT_WB ? 1 : 0);
+    if (rectType != VideoItem::RECT_EXP)
+        QCOMPARE(s.item->GetExpAuxRect(), exp);
+    if (rectType != VideoItem::RECT_WB)
+        QCOMPARE(s.item->GetWBAuxRect(), wb);
+    else
+        QCOMPARE(wbSpy.first().first().toRect(), wb.translated(5, 5));
+}
+
+void TestVideoItem::hidingARectRepaints_data()
+{
+    QTest::addColumn<bool>("exposure");
+    QTest::newRow("exposure") << true;
+    QTest::newRow("white balance") << false;
+}
+
+void TestVideoItem::hidingARectRepaints()
+{
+    QFETCH(bool, exposure);
     Scene s;
     QVERIFY(s.item->start(Format(kFrameSize)));
+    QVERIFY(s.item->present(QVideoFrame(Filled(kFrameSize, kFrameColour))));
     s.item->SetExpAuxRect(kRect);
-    s.item->HideExpRect(true);
-    QVERIFY(s.item->isExpRectHidden());
-    QSignalSpy spy(s.item, &VideoItem::ExpAuxRectChanged);
-    s.Hover(QPointF(130, 120));
-    QCOMPARE(s.item->cursor().shape(), Qt::SizeAllCursor);
-    s.Press(QPointF(130, 120));
-    s.Move(QPointF(135, 125));
-    s.Release(QPointF(135, 125));
-    QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.first().first().toRect(), QRect(105, 105, 100, 80));
+    s.item->SetWBAuxRect(QRect(300, 200, 100, 80));
+    s.Paint();
+    QSignalSpy changed(&s.scene, &QGraphicsScene::changed);
+    QCoreApplication::processEvents();
+    changed.clear();
+
+    // No frame follows: the hiding itself must show.
+    if (exposure)
+        s.item->HideExpRect(true);
+    else
+        s.item->HideWBRect(true);
+    QVERIFY(changed.wait());
+    QCOMPARE(CountColour(s.Paint(), exposure ? kGreen : kRed), 0);
 }
 
 void TestVideoItem::paintRectangles_data()
