@@ -504,6 +504,8 @@ private slots:
                 h.toolAction(2)->trigger();
                 QVERIFY(h.stepFrames(Z, 0, 1));
             } else if (way == QLatin1String("save as")) {
+                // Yes to replacing the older file.
+                h.script().questionReplies.enqueue(QMessageBox::Yes);
                 h.tabs()->setCurrentIndex(1);
                 h.toolAction(1)->trigger();
             } else {
@@ -727,32 +729,37 @@ private slots:
 
     void unsavedStillOffer_data()
     {
-        QTest::addColumn<bool>("yes");
+        QTest::addColumn<int>("reply");
         QTest::addColumn<QStringList>("names");  // answers of the file dialog, in order
         QTest::addColumn<int>("failures");
         QTest::addColumn<QString>("written");  // empty: nothing
+        QTest::addColumn<bool>("kept");        // the still's tab stays open
 
-        QTest::newRow("no") << false << QStringList() << 0 << QString();
-        QTest::newRow("yes, cancelled") << true << QStringList() << 0 << QString();
-        QTest::newRow("yes, saved") << true << QStringList("still") << 0 << "still.bmp";
+        const int yes = QMessageBox::Yes, no = QMessageBox::No, cancel = QMessageBox::Cancel;
+        QTest::newRow("no") << no << QStringList() << 0 << QString() << false;
+        QTest::newRow("cancel") << cancel << QStringList() << 0 << QString() << true;
+        QTest::newRow("yes, cancelled") << yes << QStringList() << 0 << QString() << true;
+        QTest::newRow("yes, saved") << yes << QStringList("still") << 0 << "still.bmp" << false;
         QTest::newRow("yes, failed, offered again")
-            << true << QStringList({"missing/still", "still"}) << 1 << "still.bmp";
-        QTest::newRow("yes, failed, given up") << true << QStringList("missing/still") << 1 << QString();
+            << yes << QStringList({"missing/still", "still"}) << 1 << "still.bmp" << false;
+        QTest::newRow("yes, failed, given up") << yes << QStringList("missing/still") << 1 << QString() << true;
     }
 
     void unsavedStillOffer()
     {
-        QFETCH(bool, yes);
+        QFETCH(int, reply);
         QFETCH(QStringList, names);
         QFETCH(int, failures);
         QFETCH(QString, written);
+        QFETCH(bool, kept);
+        const bool yes = reply == QMessageBox::Yes;
         QTemporaryDir folder;
         MainWindowHarness h;
         QVERIFY(openCamera(h, "Tiny", Z, 1));
         QVERIFY(snapZizozud(h));
         const QImage still = h.shownImage(1);
 
-        h.script().questionReplies.enqueue(yes ? QMessageBox::Yes : QMessageBox::No);
+        h.script().questionReplies.enqueue(QMessageBox::StandardButton(reply));
         for (const QString& name : names)
             h.script().saveFileNames.enqueue(folder.filePath(name));
         const int dialogsBefore = h.script().fileDialogFilters.size();
@@ -761,6 +768,7 @@ private slots:
         QCOMPARE(h.script().boxes.first().kind, QStringLiteral("question"));
         QCOMPARE(h.script().boxes.first().title, QString());
         QCOMPARE(h.script().boxes.first().text, text("comment_save"));
+        QCOMPARE(h.script().boxes.first().buttons, QStringList({text("ids_yes"), text("ids_no"), text("ids_cancel")}));
         QCOMPARE(h.script().criticalTexts().size(), failures);
         const QStringList offered = h.script().fileDialogFilters.mid(dialogsBefore);
         QCOMPARE(offered.size(), yes ? names.size() + (written.isEmpty() ? 1 : 0) : 0);
@@ -780,8 +788,14 @@ private slots:
             QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList(written));
             QCOMPARE(rgb(QImage(folder.filePath(written))), rgb(still));
         }
+        // A still the user did not give up stays, unsaved, and asks again.
+        QCOMPARE(h.tabTitles().mid(1), kept ? QStringList("1") : QStringList());
+        if (kept) {
+            QVERIFY(!h.view(1)->IsSaved());
+            QCOMPARE(h.shownImage(1), still);
+        }
         // The video tab is still current: the camera stays as it was.
-        QCOMPARE(h.tabs()->count(), 1);
+        QCOMPARE(h.tabs()->currentIndex(), 0);
         QVERIFY(h.sdk().isStreaming(Z, 1));
     }
 

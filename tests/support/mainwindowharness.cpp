@@ -72,11 +72,14 @@ QDateTime ScriptedUiServices::Now() const
     return m_script->now;
 }
 
-bool ScriptedUiServices::AskYesNo(QWidget*, const QString& title, const QString& text,
-                                  const QString&, const QString&)
+int ScriptedUiServices::Ask(QWidget*, const QString& title, const QString& text, const QStringList& buttons)
 {
-    m_script->boxes.append({QStringLiteral("question"), title, text});
-    return !m_script->questionReplies.isEmpty() && m_script->questionReplies.dequeue() == QMessageBox::Yes;
+    m_script->boxes.append({QStringLiteral("question"), title, text, buttons});
+    const QMessageBox::StandardButton reply =
+        m_script->questionReplies.isEmpty() ? QMessageBox::No : m_script->questionReplies.dequeue();
+    if (reply == QMessageBox::Yes)
+        return 0;
+    return reply == QMessageBox::Cancel ? int(buttons.size()) - 1 : 1;
 }
 
 int ScriptedUiServices::RunDialog(QDialog* dialog)

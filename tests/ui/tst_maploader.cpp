@@ -119,6 +119,7 @@ const KnownText kKnownTexts[] = {
     {"comment_save", ""},
     {"ids_yes", ""},
     {"ids_no", ""},
+    {"ids_replace_file", "%s"},
     // preferences dialog
     {"ids_cancel", ""},
     {"ids_kestview_preferences_quicksave", ""},
