@@ -75,6 +75,8 @@ QDateTime ScriptedUiServices::Now() const
 int ScriptedUiServices::Ask(QWidget*, const QString& title, const QString& text, const QStringList& buttons)
 {
     m_script->boxes.append({QStringLiteral("question"), title, text, buttons});
+    if (m_script->whileAsking)
+        m_script->whileAsking();
     const QMessageBox::StandardButton reply =
         m_script->questionReplies.isEmpty() ? QMessageBox::No : m_script->questionReplies.dequeue();
     if (reply == QMessageBox::Yes)

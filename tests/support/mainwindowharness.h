@@ -38,6 +38,8 @@ struct UiScript {
 
     QVector<Box> boxes;
     QQueue<QMessageBox::StandardButton> questionReplies;  // empty: the default button
+    // Runs while a question asked with Ask is open, as the user looks at the window.
+    std::function<void()> whileAsking;
     QQueue<QString> openFileNames;                        // empty: cancelled
     QQueue<QString> saveFileNames;
     QStringList fileDialogCaptions;
