@@ -1,6 +1,5 @@
 #include "fifoguard.h"
 #include "filesizelimit.h"
-#include "fullleakstacks.h"
 #include "imagefile.h"
 #include "imagesavefile.h"
 #include "maintabwidget.h"

@@ -37,7 +37,7 @@ ScriptedUiServices::ScriptedUiServices(std::shared_ptr<UiScript> script)
 
 void ScriptedUiServices::Critical(QWidget*, const QString& title, const QString& text)
 {
-    m_script->boxes.append({QStringLiteral("critical"), title, text});
+    m_script->boxes.append({QStringLiteral("critical"), title, text, {}});
 }
 
 QMessageBox::StandardButton ScriptedUiServices::Question(QWidget*, const QString& title,
@@ -45,7 +45,7 @@ QMessageBox::StandardButton ScriptedUiServices::Question(QWidget*, const QString
                                                          QMessageBox::StandardButtons,
                                                          QMessageBox::StandardButton defaultButton)
 {
-    m_script->boxes.append({QStringLiteral("question"), title, text});
+    m_script->boxes.append({QStringLiteral("question"), title, text, {}});
     return m_script->questionReplies.isEmpty() ? defaultButton : m_script->questionReplies.dequeue();
 }
 
