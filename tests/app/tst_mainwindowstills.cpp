@@ -655,7 +655,7 @@ private slots:
         QVERIFY(fifo.isValid());
         MainWindowHarness h;
         QVERIFY(startWithFileToOpen(h, fifo.path()));
-        QVERIFY(fifo.returnsPromptly([&] { h.toolAction(0)->trigger(); }));
+        QVERIFY(fifo.neverWaitedOnBy([&] { h.toolAction(0)->trigger(); }));
         QCOMPARE(h.tabs()->count(), 0);
         QCOMPARE(h.script().criticalTexts(),
                  QStringList(filled(text("ids_error_openimage_failed"), {"pipe.png"})));

@@ -226,7 +226,7 @@ private slots:
             h.window()->close();
         };
         if (guard)
-            QVERIFY(guard->returnsPromptly(run));
+            QVERIFY(guard->neverWaitedOnBy(run));
         else
             run();
 

@@ -476,7 +476,7 @@ void tst_MapLoader::notRegularFilesAreNotRead()
     QVERIFY(fifo.isValid());
     TextMap texts{{"untouched", "x"}};
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^can't open file .*fifo.xml$")));
-    QVERIFY(fifo.returnsPromptly([&] { texts = MapLoader::LoadXML(fifo.path()); }));
+    QVERIFY(fifo.neverWaitedOnBy([&] { texts = MapLoader::LoadXML(fifo.path()); }));
     QVERIFY(texts.isEmpty());
 
     QTest::ignoreMessage(QtWarningMsg, "can't open file /dev/null");
