@@ -1,5 +1,4 @@
 #include "fifoguard.h"
-#include "fullleakstacks.h"
 #include "mainwindow.h"
 #include "mainwindowharness.h"
 #include "maploader.h"
@@ -20,6 +19,17 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The only GLib this test reaches is the stand-in's video writer, whose
+// start makes GLib abandon its first quark table. GLib has no frame
+// pointers, so the fast unwinder sees only its own frame; full stacks would
+// make every allocation of the test five times dearer.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libglib-2.0.so\n";
+}
+#endif
 
 namespace {
 
