@@ -260,7 +260,6 @@ private:
     void EnableDock(bool on);
 
     // Stills, quick save and image files
-    // Where the next quick save goes; never the path of an existing file.
     // The path of the quick save's try `number` (from 1).
     QString QuickSavePath(const QDateTime& now, int number);
     // Writes under the first name no other program has taken; false when

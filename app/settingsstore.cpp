@@ -137,7 +137,7 @@ void SettingsStore::WritePending()
 {
     if (!m_settings || m_pending.isEmpty() || !LockIsFree(m_settings->fileName()))
         return;
-    // The lock is let go again at once: the toolkit takes it itself to write.
+    // The lock was only looked at: the toolkit takes it itself to write.
     for (const auto& entry : qAsConst(m_pending))
         m_settings->setValue(entry.first, entry.second);
     m_settings->sync();

@@ -15,9 +15,9 @@
 // window appears, and a device would give endless input. Otherwise it reads
 // as empty, drops every write and says so on standard error once per file.
 // Its writes reach the file once, when it is destroyed, and only when the
-// file's lock is free within a short wait: another program's lock that is
-// held on (a lock naming a running instance counts as held for half a
-// minute) drops them, which standard error is told once.
+// file's lock comes free within a short wait. The toolkit itself would wait
+// until a lock naming a running program is half a minute old; a lock held
+// that long drops the writes instead, and standard error is told once.
 class SettingsStore
 {
 public:
