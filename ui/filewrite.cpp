@@ -76,16 +76,23 @@ FileWrite Place(const QByteArray& temporary, const QByteArray& native, bool repl
 
 FileWrite WriteWholeFile(const QByteArray& bytes, const QString& path, bool replace)
 {
-    const QByteArray native = QFile::encodeName(path);
+    // A link that is replaced keeps leading where it led: its target is.
+    const QFileInfo link(path);
+    const QString target = replace && link.isSymLink() ? link.symLinkTarget() : path;
+    const QByteArray native = QFile::encodeName(target);
     if (native.isEmpty())
         return FileWrite::Failed;
     // Nothing is written for a name that is plainly taken.
     if (!replace && NameHeld(native))
         return FileWrite::NameTaken;
     QByteArray temporary;
-    const int fd = CreateTemporary(path, &temporary);
+    const int fd = CreateTemporary(target, &temporary);
     if (fd < 0)
         return FileWrite::Failed;
+    // A replaced file keeps who may read and write it.
+    struct stat replaced {};
+    if (replace && ::stat(native.constData(), &replaced) == 0 && S_ISREG(replaced.st_mode))
+        ::fchmod(fd, replaced.st_mode & 07777);
     const bool whole = WriteAll(fd, bytes) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     const FileWrite result = whole && closed ? Place(temporary, native, replace) : FileWrite::Failed;
