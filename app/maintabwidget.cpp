@@ -3,6 +3,7 @@
 #include "videoview.h"
 
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTabBar>
 
 MainTabWidget::MainTabWidget(QWidget* parent)
@@ -37,13 +38,25 @@ bool MainTabWidget::eventFilter(QObject* watched, QEvent* event)
     return QTabWidget::eventFilter(watched, event);
 }
 
+void MainTabWidget::SetCloseCheck(std::function<bool(QWidget*)> check)
+{
+    m_closeCheck = std::move(check);
+}
+
 void MainTabWidget::CloseTab(int index)
 {
     if (index < 0)
         return;
+    const QPointer<QWidget> page = widget(index);
+    if (m_closeCheck && !m_closeCheck(page))
+        return;
+    // The check may have run a dialog, while which tabs came or went.
+    index = page ? indexOf(page) : -1;
+    if (index < 0)
+        return;
     // Removing the tab first lets the window switch to the next tab before
     // the view reports its closing.
-    auto* view = qobject_cast<VideoView*>(widget(index));
+    auto* view = qobject_cast<VideoView*>(page);
     removeTab(index);
     delete view;
 }

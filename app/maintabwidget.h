@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QTabWidget>
 
+#include <functional>
+
 class MainTabWidget : public QTabWidget
 {
     Q_OBJECT
@@ -14,6 +16,9 @@ public:
 
     // The area every page is shown in; empty without a page.
     QSize GetPageSize() const;
+    // Asked before a tab closes from its close button or a double-click;
+    // false keeps the tab.
+    void SetCloseCheck(std::function<bool(QWidget* page)> check);
 
 protected slots:
     void closeWidget(int index);
@@ -23,4 +28,6 @@ protected:
 
 private:
     void CloseTab(int index);
+
+    std::function<bool(QWidget*)> m_closeCheck;
 };

@@ -169,6 +169,7 @@ void MainWindow::CreateDisplayPanel()
 {
     m_tabWidget = new MainTabWidget(nullptr);
     m_tabWidget->setTabsClosable(true);
+    m_tabWidget->SetCloseCheck([this](QWidget* page) { return MayCloseTab(page); });
     connect(m_tabWidget, &QTabWidget::currentChanged, this, &MainWindow::OnCurrentChangedTabWidget);
     setCentralWidget(m_tabWidget);
 }
@@ -180,6 +181,10 @@ void MainWindow::KestNamEnumCallback(void* ctx)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (!MayCloseAllTabs()) {
+        event->ignore();
+        return;
+    }
     // Each view reports its closing from its destructor.
     while (m_tabWidget->count() > 0) {
         QWidget* page = m_tabWidget->widget(0);

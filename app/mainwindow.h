@@ -262,10 +262,19 @@ private:
     void EnableDock(bool on);
 
     // Stills, quick save and image files
-    // Where the next quick save goes; never the path of an existing file.
-    QString QuickSavePath(const QDateTime& now);
+    // The path of the quick save's try `number` (from 1).
+    QString QuickSavePath(const QDateTime& now, int number);
+    // Writes under the first name no other program has taken; false when
+    // nothing could be written, with the path tried last.
+    bool WriteQuickSave(const QByteArray& bytes, const QDateTime& now, QString* path);
     void AddImageTab(const QImage& image, bool saved, const QString& title);
-    void OfferToSave(const QImage& image);
+    // Asks for a name until the picture is written; false when the user gives up.
+    bool SaveImageAs(VideoView* view, const QString& filters);
+    bool AskToReplace(const QString& path);
+    // An unsaved still asks first; false when the user keeps it.
+    bool MayCloseTab(QWidget* page);
+    // The same for every tab, each shown while it asks, before any closes.
+    bool MayCloseAllTabs();
     void ShowImageFileError(const QString& name, const ImageFile& read);
     void AfterTabClosed();
 

@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "filewrite.h"
 #include "frameformat.h"
 #include "rycapturepanel.h"
 #include "ryframepanel.h"
@@ -45,7 +46,10 @@ QString MainWindow::RecordFilePath() const
     } else if (m_uvcCamera) {
         extension = QStringLiteral(".mov");
     }
-    return FreeFilePath(m_recordPath, stem, extension);
+    // The name is claimed here, before any writer gets it: another program
+    // recording into the folder in the same second takes the next one.
+    QDir().mkpath(m_recordPath);
+    return ClaimFreeFilePath(m_recordPath, stem, extension);
 }
 
 void MainWindow::OnClickedRecordVideo(bool)
@@ -58,6 +62,9 @@ void MainWindow::OnClickedRecordVideo(bool)
     const QString path = RecordFilePath();
     emit startRecordVideo(path);
     m_lastRecordPath = path;
+    // A recording that did not start gives its claimed name back.
+    if (!m_recording)
+        ReleaseFileName(path);
 }
 
 void MainWindow::OnStartRecordVideo(const QString& filename)

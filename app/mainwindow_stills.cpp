@@ -21,6 +21,8 @@ const char kSaveFilters[] = "*.bmp;;*.png;;*.jpg;;*.jpeg;;*.tif";
 const char kFirstFilter[] = "*.bmp";
 // Room for the longest file name in any language's message.
 constexpr int kImageMessageBytes = 1024;
+// The buttons of the questions, in the order they are offered.
+enum Answer { AnswerYes, AnswerNo, AnswerCancel };
 
 // "*.bmp;;*.png;;..." for every format the toolkit can write, ending with
 // ";;", so that the offer never proposes a format that would lose the still.
@@ -38,6 +40,13 @@ QString WithFilterSuffix(const QString& name, QString filter)
 {
     const QString extension = filter.remove(QLatin1Char('*'));
     return name.endsWith(extension) ? name : name + extension;
+}
+
+// The page as an image view that was never saved; null for any other page.
+VideoView* UnsavedImage(QWidget* page)
+{
+    auto* view = qobject_cast<VideoView*>(page);
+    return view && !view->IsVideo() && !view->IsSaved() ? view : nullptr;
 }
 
 }  // namespace
@@ -82,18 +91,43 @@ void MainWindow::OnSaveImage()
     auto* view = qobject_cast<VideoView*>(m_tabWidget->currentWidget());
     if (!view || view->IsVideo())
         return;
-    QString filter = QLatin1String(kFirstFilter);
-    const QString name = m_ui->SaveFileName(this, QString(), QDir::homePath(),
-                                            QLatin1String(kSaveFilters), &filter);
-    if (name.isEmpty())
-        return;
-    const QString path = WithFilterSuffix(name, filter);
-    if (!view->SaveImage(path)) {
+    SaveImageAs(view, QLatin1String(kSaveFilters));
+}
+
+bool MainWindow::SaveImageAs(VideoView* view, const QString& filters)
+{
+    // Until the picture is written or the user gives up on the file dialog.
+    for (;;) {
+        QString filter = QLatin1String(kFirstFilter);
+        const QString name = m_ui->SaveFileName(this, QString(), QDir::homePath(), filters, &filter);
+        if (name.isEmpty())
+            return false;
+        const QString path = WithFilterSuffix(name, filter);
+        // The dialog asked before replacing the name as typed, but not the
+        // name with the extension added to it.
+        FileWrite result = view->SaveImage(path, path == name);
+        if (result == FileWrite::NameTaken) {
+            if (!AskToReplace(path))
+                continue;
+            result = view->SaveImage(path, true);
+        }
+        if (result == FileWrite::Written) {
+            m_tabWidget->setTabText(m_tabWidget->indexOf(view), path);
+            return true;
+        }
         m_ui->Critical(this, m_lang.value(QStringLiteral("ids_error")),
                        m_lang.value(QStringLiteral("ids_error_saveimage_failed")));
-        return;
     }
-    m_tabWidget->setTabText(m_tabWidget->currentIndex(), path);
+}
+
+bool MainWindow::AskToReplace(const QString& path)
+{
+    const QString text = BoundedFormat::Fill(m_lang.value(QStringLiteral("ids_replace_file")),
+                                             {QStringLiteral("%s")}, {QFileInfo(path).fileName()},
+                                             kImageMessageBytes);
+    return m_ui->Ask(this, QString(), text,
+                     {m_lang.value(QStringLiteral("ids_yes")), m_lang.value(QStringLiteral("ids_no"))})
+           == AnswerYes;
 }
 
 void MainWindow::OnQuickSaveImage()
@@ -117,27 +151,37 @@ void MainWindow::OnWriteFrameToImage(const unsigned char* data, uint width, uint
     const QImage frame =
         QImage(data, int(width), int(height), rowBytes, QImage::Format_RGB888).copy();
 
-    const QString path = QuickSavePath(m_ui->Now());
+    const QDateTime now = m_ui->Now();
+    const QByteArray bytes = EncodeImage(frame, QuickSaveTypeEntry(m_quickSaveType));
 
     // A folder removed since it was chosen is made again rather than losing the frame.
     QDir().mkpath(m_quickSavePath);
-    if (!SaveImageFile(frame, path))
+    QString path;
+    if (!WriteQuickSave(bytes, now, &path))
         statusBar()->showMessage(m_lang.value(QStringLiteral("ids_error_saveimage_failed"))
                                  + QLatin1Char(' ') + path);
 }
 
-QString MainWindow::QuickSavePath(const QDateTime& now)
+bool MainWindow::WriteQuickSave(const QByteArray& bytes, const QDateTime& now, QString* path)
+{
+    // A name that another program takes first is left to it: the next one is tried.
+    for (int number = 1;; ++number) {
+        *path = QuickSavePath(now, number);
+        const FileWrite result = bytes.isEmpty() ? FileWrite::Failed : WriteWholeFile(bytes, *path, false);
+        if (result != FileWrite::NameTaken)
+            return result == FileWrite::Written;
+    }
+}
+
+QString MainWindow::QuickSavePath(const QDateTime& now, int number)
 {
     if (m_quickSaveRule != RULE_NNNN)
-        return FreeFilePath(m_quickSavePath, QuickSaveStem(m_quickSaveRule, m_quickSavePrefix, 0, now),
-                            QuickSaveExtension(m_quickSaveType));
-    // Numbers taken by files of an earlier run are skipped, and counting goes on after them.
-    QString path;
-    do {
-        path = m_quickSavePath + QLatin1Char('/')
-               + QuickSaveName(m_quickSaveRule, m_quickSaveType, m_quickSavePrefix, m_quickSaveCounter++, now);
-    } while (QFileInfo::exists(path));
-    return path;
+        return NumberedFilePath(m_quickSavePath, QuickSaveStem(m_quickSaveRule, m_quickSavePrefix, 0, now),
+                                QuickSaveExtension(m_quickSaveType), number);
+    // Every try takes the next number: numbers taken by files of an earlier
+    // run are skipped, and counting goes on after them.
+    return m_quickSavePath + QLatin1Char('/')
+           + QuickSaveName(m_quickSaveRule, m_quickSaveType, m_quickSavePrefix, m_quickSaveCounter++, now);
 }
 
 void MainWindow::OnClickedImageCaptured(bool)
@@ -158,7 +202,7 @@ void MainWindow::OnImageCaptured(QImage img)
     AddImageTab(img, false, QString::number(m_stillCounter));
 }
 
-void MainWindow::OnTabClose(bool video, bool saved, QImage& image)
+void MainWindow::OnTabClose(bool video, bool, QImage&)
 {
     if (video) {
         // A tab left from an earlier camera goes alone.
@@ -170,8 +214,6 @@ void MainWindow::OnTabClose(bool video, bool saved, QImage& image)
             CloseDevice();
             EnablePanel(false);
         }
-    } else if (!saved) {
-        OfferToSave(image);
     }
     AfterTabClosed();
 }
@@ -184,22 +226,31 @@ void MainWindow::AddImageTab(const QImage& image, bool saved, const QString& tit
     m_tabWidget->addTab(view, title);
 }
 
-void MainWindow::OfferToSave(const QImage& image)
+bool MainWindow::MayCloseTab(QWidget* page)
 {
-    if (!m_ui->AskYesNo(nullptr, QString(), m_lang.value(QStringLiteral("comment_save")),
-                        m_lang.value(QStringLiteral("ids_yes")),
-                        m_lang.value(QStringLiteral("ids_no"))))
-        return;
-    const QString filters = WritableFilters();
-    // Until the still is written or the user gives up on the file dialog.
-    for (;;) {
-        QString filter = QLatin1String(kFirstFilter);
-        const QString name = m_ui->SaveFileName(this, QString(), QDir::homePath(), filters, &filter);
-        if (name.isEmpty() || SaveImageFile(image, WithFilterSuffix(name, filter)))
-            return;
-        m_ui->Critical(this, m_lang.value(QStringLiteral("ids_error")),
-                       m_lang.value(QStringLiteral("ids_error_saveimage_failed")));
+    VideoView* view = UnsavedImage(page);
+    if (!view)
+        return true;
+    const int answer = m_ui->Ask(nullptr, QString(), m_lang.value(QStringLiteral("comment_save")),
+                                 {m_lang.value(QStringLiteral("ids_yes")), m_lang.value(QStringLiteral("ids_no")),
+                                  m_lang.value(QStringLiteral("ids_cancel"))});
+    if (answer == AnswerYes)
+        return SaveImageAs(view, WritableFilters());
+    return answer == AnswerNo;
+}
+
+bool MainWindow::MayCloseAllTabs()
+{
+    for (int index = 0; index < m_tabWidget->count(); ++index) {
+        QWidget* page = m_tabWidget->widget(index);
+        if (!UnsavedImage(page))
+            continue;
+        // The user sees which picture the question is about.
+        m_tabWidget->setCurrentIndex(index);
+        if (!MayCloseTab(page))
+            return false;
     }
+    return true;
 }
 
 void MainWindow::AfterTabClosed()

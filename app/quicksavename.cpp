@@ -1,6 +1,6 @@
 #include "quicksavename.h"
 
-#include <QFileInfo>
+#include "filewrite.h"
 
 namespace {
 
@@ -89,13 +89,19 @@ QString QuickSaveExtension(RYTYPE type)
     return extension ? QLatin1Char('.') + QLatin1String(extension) : QString();
 }
 
-QString FreeFilePath(const QString& folder, const QString& stem, const QString& extension)
+QString NumberedFilePath(const QString& folder, const QString& stem, const QString& extension, int number)
 {
     const QString base = folder + QLatin1Char('/') + stem;
-    QString path = base + extension;
-    for (int number = 2; QFileInfo::exists(path); ++number)
-        path = base + QLatin1Char('-') + QString::number(number) + extension;
-    return path;
+    return number <= 1 ? base + extension : base + QLatin1Char('-') + QString::number(number) + extension;
+}
+
+QString ClaimFreeFilePath(const QString& folder, const QString& stem, const QString& extension)
+{
+    for (int number = 1;; ++number) {
+        const QString path = NumberedFilePath(folder, stem, extension, number);
+        if (ClaimFileName(path) != FileWrite::NameTaken)
+            return path;
+    }
 }
 
 QString SafeFileNameText(const QString& text)

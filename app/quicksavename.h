@@ -50,10 +50,14 @@ QString QuickSaveStem(RYRULES rule, const QString& prefix, int counter, const QD
 // ".bmp", ".jpg", ".png", ".tif"; empty outside the list.
 QString QuickSaveExtension(RYTYPE type);
 
-// folder/stem+extension when no such file exists, otherwise the first of
-// stem-2+extension, stem-3+extension, ... that does not, so that no file is
-// replaced.
-QString FreeFilePath(const QString& folder, const QString& stem, const QString& extension);
+// folder/stem+extension for number 1, folder/stem-number+extension above it.
+QString NumberedFilePath(const QString& folder, const QString& stem, const QString& extension, int number);
+
+// Claims the first numbered path that nothing holds (ClaimFileName), so that
+// no file is replaced and no other program can take the name before the
+// file is written. Gives the path claimed, or the one whose claim failed for
+// another reason (a missing or read-only folder), which writers then fail on.
+QString ClaimFreeFilePath(const QString& folder, const QString& stem, const QString& extension);
 
 // `text` with every "/" and control character (U+0000 to U+001F) made "_",
 // every ".." made "__" and a lone "." made "_": safe as a part of a file name

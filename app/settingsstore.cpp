@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSet>
 #include <QStandardPaths>
 #include <QStringList>
@@ -15,6 +16,8 @@ namespace {
 
 const char kOrganization[] = "Lumvarn";
 const char kApplication[] = "LumvarnX";
+// Another program holds the lock for the moment of its own write.
+constexpr int kLockWaitMs = 1000;
 
 QString Latin1(const char* text)
 {
@@ -78,6 +81,23 @@ void WarnOnce(const QString& file)
              qPrintable(file));
 }
 
+// Whether the lock of the settings file can be had now. After one wait that
+// ran out, later writes look once without waiting, so that a lock held on
+// costs the window a single short wait.
+bool LockIsFree(const QString& settingsFile)
+{
+    static bool waitedInVain = false;
+    QLockFile lock(settingsFile + QStringLiteral(".lock"));
+    // A lock that cannot even be made (no folder yet) holds nobody up.
+    if (lock.tryLock(waitedInVain ? 0 : kLockWaitMs) || lock.error() != QLockFile::LockFailedError)
+        return true;
+    if (!waitedInVain)
+        qWarning("Settings: %s.lock is held by another program; the settings are not stored this time",
+                 qPrintable(settingsFile));
+    waitedInVain = true;
+    return false;
+}
+
 }  // namespace
 
 SettingsStore::SettingsStore(const QString& organization, const QString& application)
@@ -108,15 +128,36 @@ SettingsStore SettingsStore::Default(const char* group)
     return store;
 }
 
+SettingsStore::~SettingsStore()
+{
+    WritePending();
+}
+
+void SettingsStore::WritePending()
+{
+    if (!m_settings || m_pending.isEmpty() || !LockIsFree(m_settings->fileName()))
+        return;
+    // The lock was only looked at: the toolkit takes it itself to write.
+    for (const auto& entry : qAsConst(m_pending))
+        m_settings->setValue(entry.first, entry.second);
+    m_settings->sync();
+}
+
 QVariant SettingsStore::value(const QString& key, const QVariant& def) const
 {
-    return m_settings ? m_settings->value(key, def) : def;
+    if (!m_settings)
+        return def;
+    for (auto entry = m_pending.crbegin(); entry != m_pending.crend(); ++entry) {
+        if (entry->first == key)
+            return entry->second;
+    }
+    return m_settings->value(key, def);
 }
 
 void SettingsStore::setValue(const QString& key, const QVariant& value)
 {
     if (m_settings)
-        m_settings->setValue(key, value);
+        m_pending.append({key, value});
 }
 
 unsigned long SettingsStore::readNumber(const char* key, unsigned long def, unsigned long min,

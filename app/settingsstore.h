@@ -3,7 +3,9 @@
 
 #include <QSettings>
 #include <QString>
+#include <QPair>
 #include <QVariant>
+#include <QVector>
 
 #include <memory>
 
@@ -12,10 +14,17 @@
 // blocking read, so a FIFO in their place would hold the program before its
 // window appears, and a device would give endless input. Otherwise it reads
 // as empty, drops every write and says so on standard error once per file.
-// Its writes reach the file once, when it is destroyed.
+// Its writes reach the file once, when it is destroyed, and only when the
+// file's lock comes free within a short wait. The toolkit itself would wait
+// until a lock naming a running program is half a minute old; a lock held
+// that long drops the writes instead, and standard error is told once.
 class SettingsStore
 {
 public:
+    ~SettingsStore();
+    SettingsStore(SettingsStore&&) = default;
+    SettingsStore& operator=(SettingsStore&&) = default;
+
     // The application settings' own object, at the top level.
     static SettingsStore Application();
     // The object named by the application-wide names that `main` sets,
@@ -32,6 +41,10 @@ public:
 
 private:
     SettingsStore(const QString& organization, const QString& application);
+    void WritePending();
 
     std::unique_ptr<QSettings> m_settings;
+    // Keys below the group, in the order set; kept apart so that a held
+    // lock costs nothing but these.
+    QVector<QPair<QString, QVariant>> m_pending;
 };

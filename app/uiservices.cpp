@@ -35,14 +35,17 @@ QDateTime UiServices::Now() const
     return QDateTime::currentDateTime();
 }
 
-bool UiServices::AskYesNo(QWidget* parent, const QString& title, const QString& text,
-                          const QString& yesText, const QString& noText)
+int UiServices::Ask(QWidget* parent, const QString& title, const QString& text, const QStringList& buttons)
 {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
-    QPushButton* yes = box.addButton(yesText, QMessageBox::ActionRole);
-    box.addButton(noText, QMessageBox::ActionRole);
+    QList<QAbstractButton*> added;
+    for (const QString& button : buttons)
+        added << box.addButton(button, QMessageBox::ActionRole);
+    if (!added.isEmpty())
+        box.setEscapeButton(added.last());
     box.exec();
-    return box.clickedButton() == yes;
+    const int clicked = added.indexOf(box.clickedButton());
+    return clicked >= 0 ? clicked : added.size() - 1;
 }
 
 int UiServices::RunDialog(QDialog* dialog)

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -29,9 +30,9 @@ public:
     virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& folder,
                                  const QString& filter, QString* selectedFilter);
     virtual QDateTime Now() const;
-    // A question box with two buttons of the given texts; true for the first.
-    virtual bool AskYesNo(QWidget* parent, const QString& title, const QString& text,
-                          const QString& yesText, const QString& noText);
+    // A question box with a button for each text, in order; the index of
+    // the one clicked. Closing the box answers as the last button does.
+    virtual int Ask(QWidget* parent, const QString& title, const QString& text, const QStringList& buttons);
     // Runs the dialog modally and gives its result code.
     virtual int RunDialog(QDialog* dialog);
     virtual QLocale SystemLocale() const;

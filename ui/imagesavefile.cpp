@@ -1,18 +1,28 @@
 #include "imagesavefile.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 
-bool SaveImageFile(const QImage& image, const QString& path)
+QByteArray EncodeImage(const QImage& image, const QString& suffix)
 {
-    const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+    const QByteArray format = suffix.toLower().toLatin1();
     if (image.isNull() || format.isEmpty())
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, format);
-    // An encoder that fails leaves the temporary file to be discarded.
-    return writer.write(image) && file.commit();
+        return QByteArray();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly))
+        return QByteArray();
+    QImageWriter writer(&buffer, format);
+    if (!writer.write(image))
+        return QByteArray();
+    return bytes;
+}
+
+FileWrite SaveImageFile(const QImage& image, const QString& path, bool replace)
+{
+    const QByteArray bytes = EncodeImage(image, QFileInfo(path).suffix());
+    if (bytes.isEmpty())
+        return FileWrite::Failed;
+    return WriteWholeFile(bytes, path, replace);
 }

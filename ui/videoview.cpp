@@ -171,12 +171,12 @@ void VideoView::SetSceneRect(const QRectF& rect)
     m_graphicsView->setSceneRect(rect);
 }
 
-bool VideoView::SaveImage(const QString& path)
+FileWrite VideoView::SaveImage(const QString& path, bool replace)
 {
-    if (!SaveImageFile(m_image, path))
-        return false;
-    m_saved = true;
-    return true;
+    const FileWrite result = SaveImageFile(m_image, path, replace);
+    if (result == FileWrite::Written)
+        m_saved = true;
+    return result;
 }
 
 QString VideoView::GetImageInfo() const

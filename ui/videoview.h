@@ -1,6 +1,8 @@
 #ifndef VIDEOVIEW_H
 #define VIDEOVIEW_H
 
+#include "filewrite.h"
+
 #include <QImage>
 #include <QMap>
 #include <QRect>
@@ -32,7 +34,8 @@ public:
     bool IsVideo() const;
     bool IsSaved() const;
     void SetSceneRect(const QRectF& rect);
-    bool SaveImage(const QString& path);
+    // Saves the picture (SaveImageFile) and marks the view saved when it was written.
+    FileWrite SaveImage(const QString& path, bool replace);
     QString GetImageInfo() const;
     const QImage& GetImage() const;
     // The widget a platform preview draws into.

@@ -492,7 +492,9 @@ bool RYSCMOSGST::captureVideo(const QString& path)
 {
     if (!pipeline || recording || path.isEmpty())
         return false;
-    if (QFileInfo::exists(path)) {
+    // The window hands over a name it claimed with an empty file; anything else is someone's.
+    const QFileInfo existing(path);
+    if (existing.exists() && (existing.isSymLink() || !existing.isFile() || existing.size() > 0)) {
         rySysLog(LOG_ERR, QStringLiteral("%1 exists already").arg(path));
         return false;
     }

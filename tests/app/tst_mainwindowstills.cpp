@@ -1,11 +1,13 @@
 #include "fifoguard.h"
 #include "filesizelimit.h"
-#include "fullleakstacks.h"
 #include "imagefile.h"
+#include "imagesavefile.h"
 #include "maintabwidget.h"
 #include "mainwindow.h"
 #include "mainwindowharness.h"
 #include "maploader.h"
+#include "quicksavename.h"
+#include "ryuvcid.h"
 #include "videoview.h"
 
 #include <QAction>
@@ -504,6 +506,8 @@ private slots:
                 h.toolAction(2)->trigger();
                 QVERIFY(h.stepFrames(Z, 0, 1));
             } else if (way == QLatin1String("save as")) {
+                // Yes to replacing the older file.
+                h.script().questionReplies.enqueue(QMessageBox::Yes);
                 h.tabs()->setCurrentIndex(1);
                 h.toolAction(1)->trigger();
             } else {
@@ -651,7 +655,7 @@ private slots:
         QVERIFY(fifo.isValid());
         MainWindowHarness h;
         QVERIFY(startWithFileToOpen(h, fifo.path()));
-        QVERIFY(fifo.returnsPromptly([&] { h.toolAction(0)->trigger(); }));
+        QVERIFY(fifo.neverWaitedOnBy([&] { h.toolAction(0)->trigger(); }));
         QCOMPARE(h.tabs()->count(), 0);
         QCOMPARE(h.script().criticalTexts(),
                  QStringList(filled(text("ids_error_openimage_failed"), {"pipe.png"})));
@@ -727,32 +731,37 @@ private slots:
 
     void unsavedStillOffer_data()
     {
-        QTest::addColumn<bool>("yes");
+        QTest::addColumn<int>("reply");
         QTest::addColumn<QStringList>("names");  // answers of the file dialog, in order
         QTest::addColumn<int>("failures");
         QTest::addColumn<QString>("written");  // empty: nothing
+        QTest::addColumn<bool>("kept");        // the still's tab stays open
 
-        QTest::newRow("no") << false << QStringList() << 0 << QString();
-        QTest::newRow("yes, cancelled") << true << QStringList() << 0 << QString();
-        QTest::newRow("yes, saved") << true << QStringList("still") << 0 << "still.bmp";
+        const int yes = QMessageBox::Yes, no = QMessageBox::No, cancel = QMessageBox::Cancel;
+        QTest::newRow("no") << no << QStringList() << 0 << QString() << false;
+        QTest::newRow("cancel") << cancel << QStringList() << 0 << QString() << true;
+        QTest::newRow("yes, cancelled") << yes << QStringList() << 0 << QString() << true;
+        QTest::newRow("yes, saved") << yes << QStringList("still") << 0 << "still.bmp" << false;
         QTest::newRow("yes, failed, offered again")
-            << true << QStringList({"missing/still", "still"}) << 1 << "still.bmp";
-        QTest::newRow("yes, failed, given up") << true << QStringList("missing/still") << 1 << QString();
+            << yes << QStringList({"missing/still", "still"}) << 1 << "still.bmp" << false;
+        QTest::newRow("yes, failed, given up") << yes << QStringList("missing/still") << 1 << QString() << true;
     }
 
     void unsavedStillOffer()
     {
-        QFETCH(bool, yes);
+        QFETCH(int, reply);
         QFETCH(QStringList, names);
         QFETCH(int, failures);
         QFETCH(QString, written);
+        QFETCH(bool, kept);
+        const bool yes = reply == QMessageBox::Yes;
         QTemporaryDir folder;
         MainWindowHarness h;
         QVERIFY(openCamera(h, "Tiny", Z, 1));
         QVERIFY(snapZizozud(h));
         const QImage still = h.shownImage(1);
 
-        h.script().questionReplies.enqueue(yes ? QMessageBox::Yes : QMessageBox::No);
+        h.script().questionReplies.enqueue(QMessageBox::StandardButton(reply));
         for (const QString& name : names)
             h.script().saveFileNames.enqueue(folder.filePath(name));
         const int dialogsBefore = h.script().fileDialogFilters.size();
@@ -761,6 +770,7 @@ private slots:
         QCOMPARE(h.script().boxes.first().kind, QStringLiteral("question"));
         QCOMPARE(h.script().boxes.first().title, QString());
         QCOMPARE(h.script().boxes.first().text, text("comment_save"));
+        QCOMPARE(h.script().boxes.first().buttons, QStringList({text("ids_yes"), text("ids_no"), text("ids_cancel")}));
         QCOMPARE(h.script().criticalTexts().size(), failures);
         const QStringList offered = h.script().fileDialogFilters.mid(dialogsBefore);
         QCOMPARE(offered.size(), yes ? names.size() + (written.isEmpty() ? 1 : 0) : 0);
@@ -780,9 +790,193 @@ private slots:
             QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList(written));
             QCOMPARE(rgb(QImage(folder.filePath(written))), rgb(still));
         }
+        // A still the user did not give up stays, unsaved, and asks again.
+        QCOMPARE(h.tabTitles().mid(1), kept ? QStringList("1") : QStringList());
+        if (kept) {
+            QVERIFY(!h.view(1)->IsSaved());
+            QCOMPARE(h.shownImage(1), still);
+        }
         // The video tab is still current: the camera stays as it was.
-        QCOMPARE(h.tabs()->count(), 1);
+        QCOMPARE(h.tabs()->currentIndex(), 0);
         QVERIFY(h.sdk().isStreaming(Z, 1));
+    }
+
+    // A typed name without its extension passes the file dialog's own
+    // question; the window asks before the name with the extension replaces
+    // a file, and a no asks for another name.
+    void replacingNeedsAYes_data()
+    {
+        QTest::addColumn<bool>("closing");  // else save as
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("save as, yes") << false << true;
+        QTest::newRow("save as, no") << false << false;
+        QTest::newRow("closing, yes") << true << true;
+        QTest::newRow("closing, no") << true << false;
+    }
+
+    void replacingNeedsAYes()
+    {
+        QFETCH(bool, closing);
+        QFETCH(bool, yes);
+        QTemporaryDir folder;
+        const QByteArray older("the user's older picture");
+        QVERIFY(writeFile(folder.filePath("still-one.bmp"), older));
+        MainWindowHarness h;
+        QVERIFY(openCamera(h, "Tiny", Z, 1));
+        QVERIFY(snapZizozud(h));
+        const QImage still = h.shownImage(1);
+
+        h.script().saveFileNames << folder.filePath("still-one") << folder.filePath("still-two");
+        if (closing)
+            h.script().questionReplies.enqueue(QMessageBox::Yes);
+        h.script().questionReplies.enqueue(yes ? QMessageBox::Yes : QMessageBox::No);
+        if (closing) {
+            QVERIFY(h.closeTab(1));
+        } else {
+            h.tabs()->setCurrentIndex(1);
+            h.toolAction(1)->trigger();
+        }
+
+        QVERIFY(!h.script().boxes.isEmpty());
+        const UiScript::Box asked = h.script().boxes.last();
+        QCOMPARE(asked.kind, QStringLiteral("question"));
+        QCOMPARE(asked.text, filled(text("ids_replace_file"), {"still-one.bmp"}));
+        QCOMPARE(asked.buttons, QStringList({text("ids_yes"), text("ids_no")}));
+        QVERIFY(h.script().criticalTexts().isEmpty());
+        const QString saved = yes ? QStringLiteral("still-one.bmp") : QStringLiteral("still-two.bmp");
+        QCOMPARE(rgb(QImage(folder.filePath(saved))), rgb(still));
+        if (!yes) {
+            QFile kept(folder.filePath("still-one.bmp"));
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), older);
+        }
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), yes ? 1 : 2);
+        if (!closing)
+            QCOMPARE(h.tabTitles().at(1), folder.filePath(saved));
+    }
+
+    // Quitting asks about every unsaved still with its tab in front, before
+    // any tab closes; a Cancel anywhere keeps every tab and the window.
+    void quitAsksWithTheStillInFront_data()
+    {
+        QTest::addColumn<QVector<int>>("replies");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("cancel") << QVector<int>{QMessageBox::Cancel} << false;
+        QTest::newRow("no, then cancel") << QVector<int>{QMessageBox::No, QMessageBox::Cancel} << false;
+        QTest::newRow("yes, dialog cancelled") << QVector<int>{QMessageBox::Yes} << false;
+        QTest::newRow("no to both") << QVector<int>{QMessageBox::No, QMessageBox::No} << true;
+    }
+
+    void quitAsksWithTheStillInFront()
+    {
+        QFETCH(QVector<int>, replies);
+        QFETCH(bool, closed);
+        MainWindowHarness h;
+        QVERIFY(openCamera(h, "Tiny", Z, 1));
+        QVERIFY(snapZizozud(h));
+        QVERIFY(snapZizozud(h));
+        QCOMPARE(h.tabs()->currentIndex(), 0);
+        for (const int reply : replies)
+            h.script().questionReplies.enqueue(QMessageBox::StandardButton(reply));
+        QVector<int> inFront;
+        QVector<int> open;
+        h.script().whileAsking = [&] {
+            inFront << h.tabs()->currentIndex();
+            open << h.tabs()->count();
+        };
+
+        QCOMPARE(h.window()->close(), closed);
+        QCOMPARE(inFront, QVector<int>({1, 2}).mid(0, replies.size()));
+        QCOMPARE(open, QVector<int>(replies.size(), 3));
+        if (closed) {
+            QCOMPARE(h.tabs()->count(), 0);
+            QVERIFY(!h.sdk().isOpen(Z, 1));
+        } else {
+            QCOMPARE(h.tabTitles().mid(1), QStringList({"1", "2"}));
+            QVERIFY(!h.view(1)->IsSaved() && !h.view(2)->IsSaved());
+            QVERIFY(h.window()->isVisible());
+            QVERIFY(h.sdk().isStreaming(Z, 1));
+        }
+    }
+
+    // A file that the disk is one byte too small for, in every format: the
+    // failure is reported and nothing cut is left under the name.
+    void fileJustTooLargeIsReported_data()
+    {
+        QTest::addColumn<bool>("quick");  // else save as over an older file
+        QTest::addColumn<int>("type");
+        for (int type = 0; type < kQuickSaveTypeCount; ++type) {
+            const QByteArray suffix = QuickSaveTypeEntry(RYTYPE(type)).toLatin1();
+            QTest::addRow("quick save, %s", suffix.constData()) << true << type;
+            QTest::addRow("save as, %s", suffix.constData()) << false << type;
+        }
+    }
+
+    void fileJustTooLargeIsReported()
+    {
+        QFETCH(bool, quick);
+        QFETCH(int, type);
+        const QString suffix = QuickSaveTypeEntry(RYTYPE(type));
+        QTemporaryDir folder;
+        const QString older = folder.filePath("old." + suffix);
+        MainWindowHarness h;
+        QImage picture;
+        if (quick) {
+            {
+                QSettings store = applicationStore();
+                store.setValue("AutoSavePath", folder.path());
+                store.setValue("AutoSaveType", type);
+            }
+            // The still a UVC camera gives is known before it is taken.
+            h.uvc().devices = {{RYUvcId::make(0x01200000, 0x0c45, 0x6366), QStringLiteral("LUMVARN Cam")}};
+            QVERIFY(h.configure(kScenario));
+            h.createWindow();
+            QVERIFY(QTest::qWaitFor([&] { return h.clickCamera("LUMVARN Cam"); }));
+            QVERIFY(h.uvc().camera);
+            picture = FakeUvcCamera::stillImage(h.uvc().resolutions.first(), 1).convertToFormat(QImage::Format_RGB888);
+        } else {
+            QImage small(8, 8, QImage::Format_RGB888);
+            small.fill(Qt::red);
+            QVERIFY(small.save(older));
+            QVERIFY(openCamera(h, "Zed", Z, 0));
+            QVERIFY(snapZizozud(h));
+            picture = h.shownImage(1);
+        }
+        const QByteArray whole = EncodeImage(picture, suffix);
+        QVERIFY(whole.size() > 1);
+        QByteArray olderBytes;
+        if (!quick) {
+            QFile file(older);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            olderBytes = file.readAll();
+        }
+        {
+            FileSizeLimit full(rlim_t(whole.size() - 1));
+            QVERIFY(full.isValid());
+            if (quick) {
+                h.toolAction(2)->trigger();
+                QTRY_VERIFY(!h.statusMessage().isEmpty());
+            } else {
+                h.script().saveFileNames.enqueue(folder.filePath("old"));
+                h.script().selectedFilters.enqueue("*." + suffix);
+                h.script().questionReplies.enqueue(QMessageBox::Yes);
+                h.tabs()->setCurrentIndex(1);
+                h.toolAction(1)->trigger();
+            }
+        }
+
+        if (quick) {
+            QCOMPARE(h.statusMessage(), text("ids_error_saveimage_failed") + ' ' + folder.filePath("0001." + suffix));
+            QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        } else {
+            QCOMPARE(h.script().criticalTexts(), QStringList(text("ids_error_saveimage_failed")));
+            QCOMPARE(h.tabTitles().at(1), QStringLiteral("1"));
+            QVERIFY(!h.view(1)->IsSaved());
+            QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList("old." + suffix));
+            QFile file(older);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), olderBytes);
+        }
     }
 
     void closingTheLastTabResetsTheWindow()

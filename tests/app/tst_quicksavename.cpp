@@ -1,7 +1,9 @@
+#include "filewrite.h"
 #include "quicksavename.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -23,8 +25,9 @@ private slots:
     void prefixStaysInFolder();
     void safeText_data();
     void safeText();
-    void freeFilePath_data();
-    void freeFilePath();
+    void claimFreeFilePath_data();
+    void claimFreeFilePath();
+    void claimInAMissingFolderCreatesNothing();
     void entries();
 };
 
@@ -134,9 +137,10 @@ void TestQuickSaveName::safeText()
     QVERIFY(IsSafeFileNameText(SafeFileNameText(text)));
 }
 
-void TestQuickSaveName::freeFilePath_data()
+void TestQuickSaveName::claimFreeFilePath_data()
 {
-    QTest::addColumn<QStringList>("existing");  // a name ending in "/" is a folder
+    // A name ending in "/" is a folder, one ending in "@" a link that leads nowhere.
+    QTest::addColumn<QStringList>("existing");
     QTest::addColumn<QString>("extension");
     QTest::addColumn<QString>("expected");
 
@@ -146,10 +150,11 @@ void TestQuickSaveName::freeFilePath_data()
     QTest::newRow("only a numbered one taken") << QStringList("shot-2.png") << ".png" << "shot.png";
     QTest::newRow("other extension") << QStringList("shot.jpg") << ".png" << "shot.png";
     QTest::newRow("a folder of that name") << QStringList("shot.png/") << ".png" << "shot-2.png";
+    QTest::newRow("a link leading nowhere") << QStringList("shot.png@") << ".png" << "shot-2.png";
     QTest::newRow("no extension") << QStringList("shot") << "" << "shot-2";
 }
 
-void TestQuickSaveName::freeFilePath()
+void TestQuickSaveName::claimFreeFilePath()
 {
     QFETCH(QStringList, existing);
     QFETCH(QString, extension);
@@ -159,12 +164,33 @@ void TestQuickSaveName::freeFilePath()
     for (const QString& name : existing) {
         if (name.endsWith(QLatin1Char('/'))) {
             QVERIFY(QDir(folder.path()).mkdir(name));
+        } else if (name.endsWith(QLatin1Char('@'))) {
+            QVERIFY(QFile::link(folder.filePath("nowhere"), folder.filePath(name.chopped(1))));
         } else {
             QFile file(folder.filePath(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("kept");
         }
     }
-    QCOMPARE(FreeFilePath(folder.path(), QStringLiteral("shot"), extension), folder.filePath(expected));
+    QCOMPARE(ClaimFreeFilePath(folder.path(), QStringLiteral("shot"), extension), folder.filePath(expected));
+    // The claim is an empty file that a second claim cannot take.
+    QVERIFY(QFileInfo(folder.filePath(expected)).isFile());
+    QCOMPARE(QFileInfo(folder.filePath(expected)).size(), 0);
+    QCOMPARE(ClaimFileName(folder.filePath(expected)), FileWrite::NameTaken);
+    QVERIFY(!QFile::exists(folder.filePath("nowhere")));
+    for (const QString& name : existing) {
+        QFile file(folder.filePath(name));
+        if (!name.endsWith('/') && !name.endsWith('@') && file.open(QIODevice::ReadOnly))
+            QCOMPARE(file.readAll(), QByteArray("kept"));
+    }
+}
+
+void TestQuickSaveName::claimInAMissingFolderCreatesNothing()
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath("missing");
+    QCOMPARE(ClaimFreeFilePath(folder, QStringLiteral("shot"), ".mp4"), folder + "/shot.mp4");
+    QVERIFY(!QFileInfo::exists(folder));
 }
 
 void TestQuickSaveName::entries()

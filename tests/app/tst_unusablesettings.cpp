@@ -1,5 +1,4 @@
 #include "fifoguard.h"
-#include "fullleakstacks.h"
 #include "mainwindow.h"
 #include "mainwindowharness.h"
 #include "maploader.h"
@@ -9,8 +8,10 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -18,6 +19,17 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The only GLib this test reaches is the stand-in's video writer, whose
+// start makes GLib abandon its first quark table. GLib has no frame
+// pointers, so the fast unwinder sees only its own frame; full stacks would
+// make every allocation of the test five times dearer.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libglib-2.0.so\n";
+}
+#endif
 
 namespace {
 
@@ -177,23 +189,29 @@ private slots:
     void settingsFileThatIsNoFile_data()
     {
         QTest::addColumn<QString>("file");  // below the settings folder
-        QTest::addColumn<bool>("fifo");     // else a folder
-        QTest::newRow("fifo for the settings") << "Lumvarn/LumvarnX.conf" << true;
-        QTest::newRow("fifo for the shared settings") << "Lumvarn.conf" << true;
-        QTest::newRow("fifo for the lock") << "Lumvarn/LumvarnX.conf.lock" << true;
-        QTest::newRow("folder for the settings") << "Lumvarn/LumvarnX.conf" << false;
+        QTest::addColumn<QString>("kind");  // "fifo", "link to a fifo" or "folder"
+        QTest::newRow("fifo for the settings") << "Lumvarn/LumvarnX.conf" << "fifo";
+        QTest::newRow("fifo for the shared settings") << "Lumvarn.conf" << "fifo";
+        QTest::newRow("fifo for the lock") << "Lumvarn/LumvarnX.conf.lock" << "fifo";
+        QTest::newRow("link to a fifo for the settings") << "Lumvarn/LumvarnX.conf" << "link to a fifo";
+        QTest::newRow("folder for the settings") << "Lumvarn/LumvarnX.conf" << "folder";
     }
 
     void settingsFileThatIsNoFile()
     {
         QFETCH(QString, file);
-        QFETCH(bool, fifo);
+        QFETCH(QString, kind);
+        const bool fifo = kind != QLatin1String("folder");
         MainWindowHarness h;
         QVERIFY2(h.configure(kScenario), qPrintable(h.errorString()));
         const QString path = h.settingsFolder() + '/' + file;
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
         std::unique_ptr<FifoGuard> guard;
-        if (fifo) {
+        if (kind == QLatin1String("link to a fifo")) {
+            guard = std::make_unique<FifoGuard>(h.settingsFolder() + QStringLiteral("/elsewhere"));
+            QVERIFY(guard->isValid());
+            QVERIFY(QFile::link(guard->path(), path));
+        } else if (fifo) {
             guard = std::make_unique<FifoGuard>(path);
             QVERIFY(guard->isValid());
         } else {
@@ -218,7 +236,7 @@ private slots:
             h.window()->close();
         };
         if (guard)
-            QVERIFY(guard->returnsPromptly(run));
+            QVERIFY(guard->neverWaitedOnBy(run));
         else
             run();
 
@@ -227,6 +245,46 @@ private slots:
         QCOMPARE(TreeOf(h.settingsFolder()), before);
         QCOMPARE(QFileInfo(path).isDir(), !fifo);
         QVERIFY(!QFileInfo(path).isFile());
+    }
+
+    // A lock that another running program holds on: the window waits a
+    // moment, stores nothing, says so once, and stores again once it is free.
+    void heldLockCostsOneShortWait()
+    {
+        MainWindowHarness h;
+        QVERIFY2(h.configure(kScenario), qPrintable(h.errorString()));
+        const QString file = applicationStore().fileName();
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+        QLockFile other(file + QStringLiteral(".lock"));
+        QVERIFY(other.tryLock(0));
+        static int told = 0;
+        static QtMessageHandler previous = nullptr;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (type == QtWarningMsg && message.contains(QLatin1String(".lock is held by another program")))
+                ++told;
+            else
+                previous(type, context, message);
+        });
+
+        h.createWindow();
+        QVERIFY(QTest::qWaitFor([&] { return h.cameraLineTexts().contains("Zed"); }));
+        h.clickCamera("Zed");
+        QVERIFY(h.sdk().isStreaming(Z, 0) && h.stepFrames(Z, 0, 1));
+        QElapsedTimer closing;
+        closing.start();
+        // Closing the camera stores its settings, accepting the preferences the application's.
+        QVERIFY(h.closeTab(0));
+        h.script().runDialog = AcceptDialog;
+        h.toolAction(4)->trigger();
+        // The toolkit itself would wait until the lock is half a minute old.
+        QVERIFY2(closing.elapsed() < 20000, qPrintable(QString::number(closing.elapsed())));
+        QVERIFY(!QFile::exists(file));
+        QCOMPARE(told, 1);
+
+        other.unlock();
+        h.window()->close();
+        qInstallMessageHandler(previous);
+        QVERIFY(QSettings().contains(QStringLiteral("PanelStatus/PanelHist")));
     }
 
     void languageWithoutTextsFallsBackToEnglish_data()

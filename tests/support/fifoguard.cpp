@@ -24,26 +24,23 @@ FifoGuard::~FifoGuard()
         ::unlink(QFile::encodeName(m_path).constData());
 }
 
-bool FifoGuard::returnsPromptly(const std::function<void()>& call, int graceMs)
+bool FifoGuard::neverWaitedOnBy(const std::function<void()>& call)
 {
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
-    std::atomic<bool> released{false};
+    std::atomic<bool> opened{false};
     const QByteArray native = QFile::encodeName(m_path);
 
-    std::thread releaser([&] {
+    std::thread watcher([&] {
         std::unique_lock<std::mutex> lock(mutex);
-        if (finished.wait_for(lock, std::chrono::milliseconds(graceMs), [&] { return done; }))
-            return;
-        // A waiting reader gets its writer, then the end of its input; again
-        // each moment, for a call that opens the FIFO more than once.
         do {
-            released = true;
             const int fd = ::open(native.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0)
+            if (fd >= 0) {
+                opened = true;
                 ::close(fd);
-        } while (!finished.wait_for(lock, std::chrono::milliseconds(50), [&] { return done; }));
+            }
+        } while (!finished.wait_for(lock, std::chrono::milliseconds(20), [&] { return done; }));
     });
     call();
     {
@@ -51,6 +48,6 @@ bool FifoGuard::returnsPromptly(const std::function<void()>& call, int graceMs)
         done = true;
     }
     finished.notify_one();
-    releaser.join();
-    return !released;
+    watcher.join();
+    return !opened;
 }

@@ -4,10 +4,12 @@
 
 #include <functional>
 
-// A FIFO made with mkfifo, and a check that a call given its path returns
-// without waiting on it. Should the call still run after the grace time, a
-// writer opens and closes the FIFO, which ends any open or read waiting on
-// it, so that the test reports the wait instead of hanging.
+// A FIFO made with mkfifo, and a check that a call given its path never
+// waits on it. A reader that has the FIFO open, or waits in its open, lets
+// a writer open it without blocking: the check does so again and again while
+// the call runs, and its close ends any such wait with the end of the input,
+// so that the test reports the wait instead of hanging. No time limit is
+// involved, so a busy machine changes nothing.
 class FifoGuard
 {
 public:
@@ -19,8 +21,8 @@ public:
     bool isValid() const { return m_valid; }
     QString path() const { return m_path; }
 
-    // Runs `call`; true when it returned within `graceMs` on its own.
-    bool returnsPromptly(const std::function<void()>& call, int graceMs = 10000);
+    // Runs `call`; true when it never had the FIFO open for reading.
+    bool neverWaitedOnBy(const std::function<void()>& call);
 
 private:
     QString m_path;

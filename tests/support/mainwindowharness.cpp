@@ -38,7 +38,7 @@ ScriptedUiServices::ScriptedUiServices(std::shared_ptr<UiScript> script)
 
 void ScriptedUiServices::Critical(QWidget*, const QString& title, const QString& text)
 {
-    m_script->boxes.append({QStringLiteral("critical"), title, text});
+    m_script->boxes.append({QStringLiteral("critical"), title, text, {}});
 }
 
 QMessageBox::StandardButton ScriptedUiServices::Question(QWidget*, const QString& title,
@@ -46,7 +46,7 @@ QMessageBox::StandardButton ScriptedUiServices::Question(QWidget*, const QString
                                                          QMessageBox::StandardButtons,
                                                          QMessageBox::StandardButton defaultButton)
 {
-    m_script->boxes.append({QStringLiteral("question"), title, text});
+    m_script->boxes.append({QStringLiteral("question"), title, text, {}});
     return m_script->questionReplies.isEmpty() ? defaultButton : m_script->questionReplies.dequeue();
 }
 
@@ -73,11 +73,16 @@ QDateTime ScriptedUiServices::Now() const
     return m_script->now;
 }
 
-bool ScriptedUiServices::AskYesNo(QWidget*, const QString& title, const QString& text,
-                                  const QString&, const QString&)
+int ScriptedUiServices::Ask(QWidget*, const QString& title, const QString& text, const QStringList& buttons)
 {
-    m_script->boxes.append({QStringLiteral("question"), title, text});
-    return !m_script->questionReplies.isEmpty() && m_script->questionReplies.dequeue() == QMessageBox::Yes;
+    m_script->boxes.append({QStringLiteral("question"), title, text, buttons});
+    if (m_script->whileAsking)
+        m_script->whileAsking();
+    const QMessageBox::StandardButton reply =
+        m_script->questionReplies.isEmpty() ? QMessageBox::No : m_script->questionReplies.dequeue();
+    if (reply == QMessageBox::Yes)
+        return 0;
+    return reply == QMessageBox::Cancel ? int(buttons.size()) - 1 : 1;
 }
 
 int ScriptedUiServices::RunDialog(QDialog* dialog)

@@ -33,10 +33,13 @@ struct UiScript {
         QString kind;  // "critical" or "question"
         QString title;
         QString text;
+        QStringList buttons;  // of a question asked with Ask
     };
 
     QVector<Box> boxes;
     QQueue<QMessageBox::StandardButton> questionReplies;  // empty: the default button
+    // Runs while a question asked with Ask is open, as the user looks at the window.
+    std::function<void()> whileAsking;
     QQueue<QString> openFileNames;                        // empty: cancelled
     QQueue<QString> saveFileNames;
     QStringList fileDialogCaptions;
@@ -68,9 +71,9 @@ public:
     QString SaveFileName(QWidget* parent, const QString& caption, const QString& folder,
                          const QString& filter, QString* selectedFilter) override;
     QDateTime Now() const override;
-    // Yes when the next question reply is QMessageBox::Yes.
-    bool AskYesNo(QWidget* parent, const QString& title, const QString& text, const QString& yesText,
-                  const QString& noText) override;
+    // The next question reply as a button: Yes the first, Cancel the last,
+    // anything else (an empty queue too) the second.
+    int Ask(QWidget* parent, const QString& title, const QString& text, const QStringList& buttons) override;
     int RunDialog(QDialog* dialog) override;
     QLocale SystemLocale() const override;
     void OpenDocument(const QString& path, std::function<void()> failed) override;

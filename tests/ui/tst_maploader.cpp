@@ -120,6 +120,7 @@ const KnownText kKnownTexts[] = {
     {"ids_yes", ""},
     {"ids_no", ""},
     {"ids_error_openmanual_failed", "%s"},
+    {"ids_replace_file", "%s"},
     // preferences dialog
     {"ids_cancel", ""},
     {"ids_kestview_preferences_quicksave", ""},
@@ -476,7 +477,7 @@ void tst_MapLoader::notRegularFilesAreNotRead()
     QVERIFY(fifo.isValid());
     TextMap texts{{"untouched", "x"}};
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^can't open file .*fifo.xml$")));
-    QVERIFY(fifo.returnsPromptly([&] { texts = MapLoader::LoadXML(fifo.path()); }));
+    QVERIFY(fifo.neverWaitedOnBy([&] { texts = MapLoader::LoadXML(fifo.path()); }));
     QVERIFY(texts.isEmpty());
 
     QTest::ignoreMessage(QtWarningMsg, "can't open file /dev/null");

@@ -540,7 +540,7 @@ void TestVideoView::save()
     VideoView view({}, false, false);
     if (picture)
         QVERIFY(view.PresentImage(Pattern(QSize(7, 5)).convertToFormat(QImage::Format_RGB32)));
-    QCOMPARE(view.SaveImage(path), written);
+    QCOMPARE(view.SaveImage(path, false) == FileWrite::Written, written);
     QCOMPARE(view.IsSaved(), written);
     QCOMPARE(QFileInfo::exists(path), written);
     if (written)
@@ -576,7 +576,7 @@ void TestVideoView::closeFromDestructor()
     else
         view->PresentImage(frame.expected);
     if (saveFirst)
-        QVERIFY(view->SaveImage(dir.filePath(QStringLiteral("s.png"))));
+        QVERIFY(view->SaveImage(dir.filePath(QStringLiteral("s.png")), false) == FileWrite::Written);
 
     int calls = 0;
     bool gotVideo = !video;
