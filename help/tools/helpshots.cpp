@@ -6,11 +6,14 @@
 //
 // Writes window.png (a camera open and streaming), panels.png (the panel
 // column), preferences.png and about.png. The settings live in a temporary
-// store for the run, never in the user's.
+// store for the run, never in the user's. The window is pictured only once
+// its view shows the camera's frames; a picture of an empty view fails the
+// run, and with it the build.
 #include "mainwindow.h"
 #include "rycamlistpanel.h"
 #include "rylabel.h"
 #include "uiservices.h"
+#include "videoview.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -19,16 +22,26 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QToolBar>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
+
+// Long enough for a sanitizer build on a busy machine.
+constexpr int kPatienceMs = 120000;
+// The empty view has a handful of colours, the stand-ins' test chart hundreds.
+constexpr int kPictureColours = 64;
 
 void Settle(int ms)
 {
@@ -38,6 +51,40 @@ void Settle(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(5);
     }
+}
+
+bool WaitFor(const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > kPatienceMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+bool ShowsAPicture(const QImage& image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width() && colours.size() < kPictureColours; ++x)
+            colours.insert(row[x]);
+    }
+    return colours.size() >= kPictureColours;
+}
+
+// The live tab shows frames, and the status bar counts them.
+bool Streams(const MainWindow& window)
+{
+    const auto* view = window.findChild<VideoView*>();
+    const QList<QLabel*> info =
+        window.statusBar()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    return view && !view->GetImage().isNull() && !info.isEmpty()
+           && info.first()->text().contains(QRegularExpression(QStringLiteral("[1-9]")));
 }
 
 // Dialogs are shown, pictured and dismissed instead of run.
@@ -136,14 +183,21 @@ int main(int argc, char* argv[])
         window.SetUiServices(std::move(owned));
         window.resize(1280, 900);
         window.show();
-        Settle(500);
 
         // The first line of the list is the first camera of the first library.
         const auto* list = window.findChild<RyCamListPanel*>();
-        const QList<RyLabel*> lines = list ? list->findChildren<RyLabel*>() : QList<RyLabel*>();
-        if (!lines.isEmpty())
-            Click(lines.first());
-        Settle(1500);
+        const auto lines = [list] { return list ? list->findChildren<RyLabel*>() : QList<RyLabel*>(); };
+        if (WaitFor([&] { return !lines().isEmpty(); }))
+            Click(lines().first());
+        if (!WaitFor([&] { return Streams(window); })) {
+            std::fprintf(stderr, "lxhelpshots: the camera showed no frame\n");
+            return 1;
+        }
+        auto* view = window.findChild<VideoView*>();
+        if (!ShowsAPicture(view->grab().toImage())) {
+            std::fprintf(stderr, "lxhelpshots: the view shows no picture\n");
+            return 1;
+        }
         services->Save(&window, QStringLiteral("window.png"));
         if (auto* dock = window.findChild<QDockWidget*>())
             services->Save(dock, QStringLiteral("panels.png"));
