@@ -95,6 +95,30 @@ private:
     QFont m_saved;
 };
 
+// The preferences dialog of a language at the font of the row, shown.
+struct ShownDialog {
+    ShownDialog(int lang, qreal fontScale)
+        : font(fontScale)
+        , dialog(MapLoader(RYLANG(lang)).GetMap())
+    {
+        dialog.show();
+    }
+
+    ScaledFont font;
+    SetDialog dialog;
+};
+
+// The harness's window in a language, not yet shown.
+MainWindow* WindowIn(MainWindowHarness& h, int lang)
+{
+    if (!h.configure())
+        return nullptr;
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Lumvarn"),
+              QStringLiteral("LumvarnX"))
+        .setValue(QStringLiteral("SettingLang"), lang);
+    return h.createWindow();
+}
+
 QString Describe(const QString& text, int needed, int got)
 {
     return QStringLiteral("\"%1\" needs %2 px, has %3 px").arg(text).arg(needed).arg(got);
@@ -128,11 +152,8 @@ void TestLanguageFit::panelTitlesFitTheTitleWidth()
 {
     QFETCH(int, lang);
     MainWindowHarness h;
-    QVERIFY2(h.configure(), qPrintable(h.errorString()));
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Lumvarn"),
-              QStringLiteral("LumvarnX"))
-        .setValue(QStringLiteral("SettingLang"), lang);
-    MainWindow* window = h.createWindow();
+    MainWindow* window = WindowIn(h, lang);
+    QVERIFY2(window, qPrintable(h.errorString()));
 
     // Every variant's title, shown or not; all of them in one message.
     const QList<RyToolButton*> titles = window->findChildren<RyToolButton*>();
@@ -156,9 +177,8 @@ void TestLanguageFit::pageButtonsShowTheirText()
 {
     QFETCH(int, lang);
     QFETCH(qreal, fontScale);
-    const ScaledFont font(fontScale);
-    SetDialog dialog(MapLoader(RYLANG(lang)).GetMap());
-    dialog.show();
+    ShownDialog shown(lang, fontScale);
+    SetDialog& dialog = shown.dialog;
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
     QStringList cut;
@@ -198,9 +218,8 @@ void TestLanguageFit::foldersShowWholeOrWithAnEllipsis()
 {
     QFETCH(int, lang);
     QFETCH(qreal, fontScale);
-    const ScaledFont font(fontScale);
-    SetDialog dialog(MapLoader(RYLANG(lang)).GetMap());
-    dialog.show();
+    ShownDialog shown(lang, fontScale);
+    SetDialog& dialog = shown.dialog;
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto* quickSave = dialog.findChild<QPlainTextEdit*>(QStringLiteral("quickSaveFolder"));
     auto* record = dialog.findChild<QLineEdit*>(QStringLiteral("recordFolder"));
@@ -243,9 +262,8 @@ void TestLanguageFit::quickSaveLabelsAndBoxesShowWhole()
 {
     QFETCH(int, lang);
     QFETCH(qreal, fontScale);
-    const ScaledFont font(fontScale);
-    SetDialog dialog(MapLoader(RYLANG(lang)).GetMap());
-    dialog.show();
+    ShownDialog shown(lang, fontScale);
+    SetDialog& dialog = shown.dialog;
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto* page = dialog.findChild<QFrame*>(QStringLiteral("quickSavePage"));
     auto* sample = dialog.findChild<QLabel*>(QStringLiteral("sampleName"));
@@ -300,11 +318,8 @@ void TestLanguageFit::exposureValueShowsWhole()
     QFETCH(qreal, fontScale);
     const ScaledFont font(fontScale);
     MainWindowHarness h;
-    QVERIFY2(h.configure(), qPrintable(h.errorString()));
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Lumvarn"),
-              QStringLiteral("LumvarnX"))
-        .setValue(QStringLiteral("SettingLang"), lang);
-    MainWindow* window = h.createWindow();
+    MainWindow* window = WindowIn(h, lang);
+    QVERIFY2(window, qPrintable(h.errorString()));
     window->resize(1280, 900);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
