@@ -7,8 +7,8 @@
 // Writes window.png (a camera open and streaming), panels.png (the panel
 // column), preferences.png and about.png. The settings live in a temporary
 // store for the run, never in the user's. The window is pictured only once
-// its view shows the camera's frames; a picture of an empty view fails the
-// run, and with it the build.
+// its view shows the camera's picture; a view that never does fails the run,
+// and with it the build.
 #include "mainwindow.h"
 #include "rycamlistpanel.h"
 #include "rylabel.h"
@@ -25,13 +25,13 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QRegularExpression>
-#include <QSet>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QToolBar>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -40,8 +40,8 @@ namespace {
 
 // Long enough for a sanitizer build on a busy machine.
 constexpr int kPatienceMs = 120000;
-// The empty view has a handful of colours, the stand-ins' test chart hundreds.
-constexpr int kPictureColours = 64;
+// Lighter than anything in the middle of the stand-ins' test chart.
+constexpr int kWhite = 235;
 
 void Settle(int ms)
 {
@@ -66,25 +66,29 @@ bool WaitFor(const std::function<bool()>& done)
     return true;
 }
 
-bool ShowsAPicture(const QImage& image)
+// The middle of the view shows the stand-ins' test chart, not the white of
+// a view without a frame.
+bool ShowsAPicture(QWidget* view)
 {
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width() && colours.size() < kPictureColours; ++x)
-            colours.insert(row[x]);
+    const QImage image = view->grab().toImage();
+    const QRect middle(image.width() / 3, image.height() / 3, image.width() / 3, image.height() / 3);
+    int white = 0;
+    for (int y = middle.top(); y <= middle.bottom(); ++y) {
+        for (int x = middle.left(); x <= middle.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::min({pixel.red(), pixel.green(), pixel.blue()}) >= kWhite)
+                ++white;
+        }
     }
-    return colours.size() >= kPictureColours;
+    return white < middle.width() * middle.height() / 2;
 }
 
-// The live tab shows frames, and the status bar counts them.
-bool Streams(const MainWindow& window)
+// The status bar counts the frames of the open camera.
+bool CountsFrames(const MainWindow& window)
 {
-    const auto* view = window.findChild<VideoView*>();
     const QList<QLabel*> info =
         window.statusBar()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
-    return view && !view->GetImage().isNull() && !info.isEmpty()
-           && info.first()->text().contains(QRegularExpression(QStringLiteral("[1-9]")));
+    return !info.isEmpty() && info.first()->text().contains(QRegularExpression(QStringLiteral("[1-9]")));
 }
 
 // Dialogs are shown, pictured and dismissed instead of run.
@@ -189,13 +193,14 @@ int main(int argc, char* argv[])
         const auto lines = [list] { return list ? list->findChildren<RyLabel*>() : QList<RyLabel*>(); };
         if (WaitFor([&] { return !lines().isEmpty(); }))
             Click(lines().first());
-        if (!WaitFor([&] { return Streams(window); })) {
-            std::fprintf(stderr, "lxhelpshots: the camera showed no frame\n");
-            return 1;
-        }
-        auto* view = window.findChild<VideoView*>();
-        if (!ShowsAPicture(view->grab().toImage())) {
-            std::fprintf(stderr, "lxhelpshots: the view shows no picture\n");
+        // A slow build may show a frame only some frames after the first;
+        // each look paints the view.
+        const auto showsTheCamera = [&window] {
+            auto* view = window.findChild<VideoView*>();
+            return view && !view->GetImage().isNull() && CountsFrames(window) && ShowsAPicture(view);
+        };
+        if (!WaitFor(showsTheCamera)) {
+            std::fprintf(stderr, "lxhelpshots: the view showed no picture of the camera\n");
             return 1;
         }
         services->Save(&window, QStringLiteral("window.png"));
