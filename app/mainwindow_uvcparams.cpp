@@ -103,7 +103,7 @@ void MainWindow::InitKestScamControlState()
 
     m_activeCapturePanel->ClearComBox();
     for (const QSize& size : camera->getSupportResolution()) {
-        const QString text = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        const QString text = QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
         m_activeCapturePanel->AppendSnapRes(text);
         m_activeCapturePanel->AppendPreviewRes(text);
     }

@@ -1,5 +1,8 @@
 #include "setdialog.h"
 
+#include "elidedlineedit.h"
+#include "onelinetextedit.h"
+#include "ryelidedlabel.h"
 #include "storedfolder.h"
 
 #include <QComboBox>
@@ -48,15 +51,6 @@ const char kPrefixInvalid[] =
     "The prefix must not contain \"/\", \"..\" or control characters such as a line break or a tab.";
 const char kRecordNameInvalid[] =
     "The recording name must not contain \"/\", \"..\" or control characters such as a line break or a tab.";
-
-QPlainTextEdit* CreateOneLineEdit()
-{
-    auto* edit = new QPlainTextEdit;
-    edit->setFixedHeight(28);
-    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    return edit;
-}
 
 QFrame* CreateBoxFrame()
 {
@@ -305,7 +299,7 @@ QVBoxLayout* SetDialog::CreateQuickSavePanel()
     auto* folderGroup = new QGroupBox(m_lang.value(QStringLiteral("directory")));
     auto* folderGrid = new QGridLayout(folderGroup);
     folderGrid->setContentsMargins(5, 5, 5, 5);
-    m_pathEdit = CreateOneLineEdit();
+    m_pathEdit = new OneLineTextEdit;
     m_pathEdit->setObjectName(QStringLiteral("quickSaveFolder"));
     m_pathEdit->setPlainText(PicturesFolder());
     m_pathEdit->setEnabled(false);
@@ -322,7 +316,7 @@ QVBoxLayout* SetDialog::CreateQuickSavePanel()
     m_rulesBox->addItem(m_lang.value(QStringLiteral("ids_kestview_nameformat_nnnn")));
     m_rulesBox->setCurrentIndex(RULE_NNNN);
 
-    m_prefixEdit = CreateOneLineEdit();
+    m_prefixEdit = new OneLineTextEdit;
     m_prefixEdit->setObjectName(QStringLiteral("prefix"));
 
     m_typeBox = new QComboBox;
@@ -331,7 +325,11 @@ QVBoxLayout* SetDialog::CreateQuickSavePanel()
         m_typeBox->addItem(QuickSaveTypeEntry(static_cast<RYTYPE>(type)));
     m_typeBox->setCurrentIndex(TYPE_PNG);
 
-    m_sampleLabel = new QLabel(QStringLiteral("0001.png"));
+    // A name of the longest rule shows whole; only a long prefix shortens
+    // the sample, never the labels beside it.
+    m_sampleLabel = new RyElidedLabel(QStringLiteral("0001.png"), Qt::ElideMiddle);
+    m_sampleLabel->setMinimumWidth(m_sampleLabel->fontMetrics().horizontalAdvance(
+        QuickSaveName(RULE_YYYY_MM_DD_HH_MM_SS, TYPE_PNG, QString(), 1, m_clock())));
     m_sampleLabel->setObjectName(QStringLiteral("sampleName"));
 
     auto* fileGroup = new QGroupBox(m_lang.value(QStringLiteral("quicksave_file")));
@@ -398,7 +396,7 @@ QVBoxLayout* SetDialog::CreateRecordPanel()
 
     auto* folderGrid = new QGridLayout;
     folderGrid->addWidget(new QLabel(EnglishFallbackText(QStringLiteral("dir"))), 1, 0, 1, 20);
-    m_recordPathEdit = new QLineEdit(MoviesFolder());
+    m_recordPathEdit = new ElidedLineEdit(MoviesFolder());
     m_recordPathEdit->setObjectName(QStringLiteral("recordFolder"));
     m_recordPathEdit->setEnabled(false);
     folderGrid->addWidget(m_recordPathEdit, 2, 1, 1, 15);

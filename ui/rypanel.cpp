@@ -2,6 +2,7 @@
 
 #include "maploader.h"
 #include "rynavbar.h"
+#include "rysliderstyle.h"
 #include "rywheelguard.h"
 
 #include <QGroupBox>
@@ -55,6 +56,7 @@ void RyPanel::InitPanel()
     if (navBar)
         connect(navBar->collapseButton, &QPushButton::clicked, this, &RyPanel::HideGroupBox);
     RyWheelGuard::Guard(this);
+    RySliderStyle::Apply(this);
 }
 
 void RyPanel::HideGroupBox()

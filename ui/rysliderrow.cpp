@@ -1,5 +1,7 @@
 #include "rysliderrow.h"
 
+#include "ryelidedlabel.h"
+
 #include <QGridLayout>
 #include <QLabel>
 
@@ -16,15 +18,14 @@ void DeleteIfUnowned(QWidget* widget)
 }
 }
 
+// Where the row is short of room, as at a large font, the name gives way
+// and the value, unit and all, shows whole.
 RySliderRow::RySliderRow(const QString& name, const QString& initialValue, QObject* owner)
     : QObject(owner)
-    , nameLabel(new QLabel(name))
+    , nameLabel(new RyElidedLabel(name))
     , slider(new QSlider(Qt::Horizontal))
     , valueLabel(new QLabel(initialValue))
 {
-    // A long value takes the room the row has instead of widening the
-    // panel column past the dock.
-    valueLabel->setMinimumWidth(1);
 }
 
 RySliderRow::~RySliderRow()

@@ -1,8 +1,10 @@
 // Renders a manual written in Markdown to an A4 PDF, taking the pictures it
 // names from a folder and shrinking those too wide for the text or too tall
-// for the page.
+// for the page. A heading never ends a page: it goes over to the page its
+// text starts on.
 //
 //     lxhelprender <manual.md> <picture folder> <output.pdf> <title>
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
@@ -11,7 +13,9 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
+#include <QScreen>
 #include <QColor>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -20,12 +24,14 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextLayout>
 #include <QTextImageFormat>
 #include <QUrl>
 #include <QVector>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -101,6 +107,111 @@ void StyleDocument(QTextDocument& doc)
     }
 }
 
+bool IsHeading(const QTextBlock& block)
+{
+    return block.blockFormat().headingLevel() > 0;
+}
+
+// The document's units are the screen's pixels, which the layout scales to the printer's.
+int ScreenDpi()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? qRound(screen->logicalDotsPerInchY()) : 96;
+}
+
+// The margins of a printed page, 2 cm, in the document's units.
+int PageMargin()
+{
+    return int(2 / 2.54 * ScreenDpi());
+}
+
+// The manual laid out on the printer's pages, as QTextDocument::print() lays
+// out its own copy, but kept, so that what is checked is what is printed.
+std::unique_ptr<QTextDocument> Paginated(const QTextDocument& doc, QPagedPaintDevice& printer)
+{
+    std::unique_ptr<QTextDocument> pages(doc.clone());
+    pages->documentLayout()->setPaintDevice(&printer);
+    QTextFrameFormat frame = pages->rootFrame()->frameFormat();
+    frame.setMargin(PageMargin());
+    pages->rootFrame()->setFrameFormat(frame);
+    pages->setPageSize(QSizeF(printer.width(), printer.height()));
+    return pages;
+}
+
+// The number of the first heading, of a row of headings, whose text starts
+// on a later page than the heading; -1 when every heading stands with its text.
+int HeadingAtAPageFoot(const QTextDocument& pages)
+{
+    // Counting the pages lays out the whole document, not only as far as it was asked.
+    if (pages.pageCount() == 0)
+        return -1;
+    const QAbstractTextDocumentLayout* layout = pages.documentLayout();
+    const qreal height = pages.pageSize().height();
+    // A line that does not fit goes over to the next page without its block.
+    const auto pageOf = [&](const QTextBlock& block) {
+        const qreal top = layout->blockBoundingRect(block).top();
+        const QTextLayout* lines = block.layout();
+        return int((top + (lines->lineCount() > 0 ? lines->lineAt(0).y() : 0)) / height);
+    };
+    for (QTextBlock block = pages.begin(); block.isValid(); block = block.next()) {
+        if (!IsHeading(block) || (block.previous().isValid() && IsHeading(block.previous())))
+            continue;
+        QTextBlock text = block.next();
+        while (text.isValid() && IsHeading(text))
+            text = text.next();
+        if (text.isValid() && pageOf(text) > pageOf(block))
+            return block.blockNumber();
+    }
+    return -1;
+}
+
+// The manual laid out with every heading on the page of its text. One
+// heading is moved at a time, since each one moved shifts everything after
+// it, and each time on a fresh layout.
+std::unique_ptr<QTextDocument> PagesWithHeadingsKept(QTextDocument& doc, QPagedPaintDevice& printer)
+{
+    std::unique_ptr<QTextDocument> pages = Paginated(doc, printer);
+    for (int moves = 0; moves < doc.blockCount(); ++moves) {
+        const int heading = HeadingAtAPageFoot(*pages);
+        if (heading < 0)
+            break;
+        QTextBlockFormat breakBefore;
+        breakBefore.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(doc.findBlockByNumber(heading)).mergeBlockFormat(breakBefore);
+        pages = Paginated(doc, printer);
+    }
+    return pages;
+}
+
+// Each page as QTextDocument::print() draws it: black text, the page number
+// at the right below the text.
+void Print(const QTextDocument& pages, QPagedPaintDevice& printer)
+{
+    QPainter painter(&printer);
+    const QSizeF page = pages.pageSize();
+    const qreal margin = PageMargin() * printer.logicalDpiY() / qreal(ScreenDpi());
+    const qreal belowText = QFontMetrics(pages.defaultFont(), &printer).ascent() + 5 * printer.logicalDpiY() / 72.0;
+    const QPointF numberAt(page.width() - margin, page.height() - margin + belowText);
+    for (int index = 0; index < pages.pageCount(); ++index) {
+        if (index > 0)
+            printer.newPage();
+        const QRectF view(0, index * page.height(), page.width(), page.height());
+        painter.save();
+        painter.translate(0, -view.top());
+        painter.setClipRect(view);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = view;
+        context.palette.setColor(QPalette::Text, Qt::black);
+        pages.documentLayout()->draw(&painter, context);
+        painter.setClipping(false);
+        painter.setFont(pages.defaultFont());
+        const QString number = QString::number(index + 1);
+        painter.drawText(qRound(numberAt.x() - painter.fontMetrics().horizontalAdvance(number)),
+                         qRound(numberAt.y() + view.top()), number);
+        painter.restore();
+    }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -132,6 +243,6 @@ int main(int argc, char* argv[])
     writer.setCreator(QStringLiteral("LumvarnX"));
     writer.setResolution(300);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-    doc.print(&writer);
+    Print(*PagesWithHeadingsKept(doc, writer), writer);
     return QFileInfo(output).size() > 0 ? 0 : 1;
 }

@@ -6,11 +6,14 @@
 //
 // Writes window.png (a camera open and streaming), panels.png (the panel
 // column), preferences.png and about.png. The settings live in a temporary
-// store for the run, never in the user's.
+// store for the run, never in the user's. The window is pictured only once
+// its view shows the camera's picture; a view that never does fails the run,
+// and with it the build.
 #include "mainwindow.h"
 #include "rycamlistpanel.h"
 #include "rylabel.h"
 #include "uiservices.h"
+#include "videoview.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -19,16 +22,26 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QToolBar>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
+
+// Long enough for a sanitizer build on a busy machine.
+constexpr int kPatienceMs = 120000;
+// Lighter than anything in the middle of the stand-ins' test chart.
+constexpr int kWhite = 235;
 
 void Settle(int ms)
 {
@@ -38,6 +51,44 @@ void Settle(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(5);
     }
+}
+
+bool WaitFor(const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > kPatienceMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// The middle of the view shows the stand-ins' test chart, not the white of
+// a view without a frame.
+bool ShowsAPicture(QWidget* view)
+{
+    const QImage image = view->grab().toImage();
+    const QRect middle(image.width() / 3, image.height() / 3, image.width() / 3, image.height() / 3);
+    int white = 0;
+    for (int y = middle.top(); y <= middle.bottom(); ++y) {
+        for (int x = middle.left(); x <= middle.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::min({pixel.red(), pixel.green(), pixel.blue()}) >= kWhite)
+                ++white;
+        }
+    }
+    return white < middle.width() * middle.height() / 2;
+}
+
+// The status bar counts the frames of the open camera.
+bool CountsFrames(const MainWindow& window)
+{
+    const QList<QLabel*> info =
+        window.statusBar()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    return !info.isEmpty() && info.first()->text().contains(QRegularExpression(QStringLiteral("[1-9]")));
 }
 
 // Dialogs are shown, pictured and dismissed instead of run.
@@ -136,14 +187,22 @@ int main(int argc, char* argv[])
         window.SetUiServices(std::move(owned));
         window.resize(1280, 900);
         window.show();
-        Settle(500);
 
         // The first line of the list is the first camera of the first library.
         const auto* list = window.findChild<RyCamListPanel*>();
-        const QList<RyLabel*> lines = list ? list->findChildren<RyLabel*>() : QList<RyLabel*>();
-        if (!lines.isEmpty())
-            Click(lines.first());
-        Settle(1500);
+        const auto lines = [list] { return list ? list->findChildren<RyLabel*>() : QList<RyLabel*>(); };
+        if (WaitFor([&] { return !lines().isEmpty(); }))
+            Click(lines().first());
+        // A slow build may show a frame only some frames after the first;
+        // each look paints the view.
+        const auto showsTheCamera = [&window] {
+            auto* view = window.findChild<VideoView*>();
+            return view && !view->GetImage().isNull() && CountsFrames(window) && ShowsAPicture(view);
+        };
+        if (!WaitFor(showsTheCamera)) {
+            std::fprintf(stderr, "lxhelpshots: the view showed no picture of the camera\n");
+            return 1;
+        }
         services->Save(&window, QStringLiteral("window.png"));
         if (auto* dock = window.findChild<QDockWidget*>())
             services->Save(dock, QStringLiteral("panels.png"));

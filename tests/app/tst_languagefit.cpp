@@ -1,16 +1,25 @@
 // The texts of every language file show whole where the window has room for
 // them: the panel titles in the 300 pixels of a title, the preferences
-// dialog's page names on their buttons.
+// dialog's page names on their buttons. A value that cannot show whole shows
+// cut with an ellipsis, never cut at the edge of its field.
 #include "mainwindow.h"
 #include "mainwindowharness.h"
 #include "maploader.h"
+#include "ryelidedlabel.h"
+#include "ryexppanel.h"
 #include "rytoolbutton.h"
 #include "setdialog.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFrame>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QStyleOptionFrame>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest>
 
 namespace {
@@ -33,6 +42,40 @@ void AddLanguageRows()
         QTest::newRow(language.name) << int(language.lang);
 }
 
+// Every language at the normal font and at one half larger, as at 144 DPI.
+void AddLanguageAndFontRows()
+{
+    QTest::addColumn<int>("lang");
+    QTest::addColumn<qreal>("fontScale");
+    for (const auto& language : kLanguages) {
+        QTest::newRow(language.name) << int(language.lang) << 1.0;
+        QTest::newRow(qPrintable(QStringLiteral("%1 at 150 %").arg(QLatin1String(language.name))))
+            << int(language.lang) << 1.5;
+    }
+}
+
+const QChar kEllipsis(0x2026);
+
+// True when the widget draws something other than its background in the
+// columns of `area` that lie within `margin` pixels of its left or right edge,
+// in the middle half of its height, which every line of text crosses: a text
+// running into them is cut at the edge.
+bool DrawsAtTheEdges(QWidget* widget, const QRect& area, int margin)
+{
+    const QImage image = widget->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const int top = area.top() + area.height() / 4;
+    const QRgb background = image.pixel(int(area.left() * ratio), int(top * ratio));
+    for (int y = top; y <= area.bottom() - area.height() / 4; ++y) {
+        for (int x = 0; x < margin; ++x) {
+            if (image.pixel(int((area.left() + x) * ratio), int(y * ratio)) != background
+                || image.pixel(int((area.right() - x) * ratio), int(y * ratio)) != background)
+                return true;
+        }
+    }
+    return false;
+}
+
 // The application font scaled for the life of the object.
 class ScaledFont
 {
@@ -52,6 +95,30 @@ private:
     QFont m_saved;
 };
 
+// The preferences dialog of a language at the font of the row, shown.
+struct ShownDialog {
+    ShownDialog(int lang, qreal fontScale)
+        : font(fontScale)
+        , dialog(MapLoader(RYLANG(lang)).GetMap())
+    {
+        dialog.show();
+    }
+
+    ScaledFont font;
+    SetDialog dialog;
+};
+
+// The harness's window in a language, not yet shown.
+MainWindow* WindowIn(MainWindowHarness& h, int lang)
+{
+    if (!h.configure())
+        return nullptr;
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Lumvarn"),
+              QStringLiteral("LumvarnX"))
+        .setValue(QStringLiteral("SettingLang"), lang);
+    return h.createWindow();
+}
+
 QString Describe(const QString& text, int needed, int got)
 {
     return QStringLiteral("\"%1\" needs %2 px, has %3 px").arg(text).arg(needed).arg(got);
@@ -68,6 +135,12 @@ private slots:
     void panelTitlesFitTheTitleWidth();
     void pageButtonsShowTheirText_data();
     void pageButtonsShowTheirText();
+    void foldersShowWholeOrWithAnEllipsis_data();
+    void foldersShowWholeOrWithAnEllipsis();
+    void quickSaveLabelsAndBoxesShowWhole_data();
+    void quickSaveLabelsAndBoxesShowWhole();
+    void exposureValueShowsWhole_data();
+    void exposureValueShowsWhole();
 };
 
 void TestLanguageFit::panelTitlesFitTheTitleWidth_data()
@@ -79,11 +152,8 @@ void TestLanguageFit::panelTitlesFitTheTitleWidth()
 {
     QFETCH(int, lang);
     MainWindowHarness h;
-    QVERIFY2(h.configure(), qPrintable(h.errorString()));
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Lumvarn"),
-              QStringLiteral("LumvarnX"))
-        .setValue(QStringLiteral("SettingLang"), lang);
-    MainWindow* window = h.createWindow();
+    MainWindow* window = WindowIn(h, lang);
+    QVERIFY2(window, qPrintable(h.errorString()));
 
     // Every variant's title, shown or not; all of them in one message.
     const QList<RyToolButton*> titles = window->findChildren<RyToolButton*>();
@@ -100,22 +170,15 @@ void TestLanguageFit::panelTitlesFitTheTitleWidth()
 
 void TestLanguageFit::pageButtonsShowTheirText_data()
 {
-    QTest::addColumn<int>("lang");
-    QTest::addColumn<qreal>("fontScale");
-    for (const auto& language : kLanguages) {
-        QTest::newRow(language.name) << int(language.lang) << 1.0;
-        QTest::newRow(qPrintable(QStringLiteral("%1 at 150 %").arg(QLatin1String(language.name))))
-            << int(language.lang) << 1.5;
-    }
+    AddLanguageAndFontRows();
 }
 
 void TestLanguageFit::pageButtonsShowTheirText()
 {
     QFETCH(int, lang);
     QFETCH(qreal, fontScale);
-    const ScaledFont font(fontScale);
-    SetDialog dialog(MapLoader(RYLANG(lang)).GetMap());
-    dialog.show();
+    ShownDialog shown(lang, fontScale);
+    SetDialog& dialog = shown.dialog;
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
     QStringList cut;
@@ -144,6 +207,150 @@ void TestLanguageFit::pageButtonsShowTheirText()
                                         .arg(page->minimumSizeHint().height())));
         }
     }
+}
+
+void TestLanguageFit::foldersShowWholeOrWithAnEllipsis_data()
+{
+    AddLanguageAndFontRows();
+}
+
+void TestLanguageFit::foldersShowWholeOrWithAnEllipsis()
+{
+    QFETCH(int, lang);
+    QFETCH(qreal, fontScale);
+    ShownDialog shown(lang, fontScale);
+    SetDialog& dialog = shown.dialog;
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* quickSave = dialog.findChild<QPlainTextEdit*>(QStringLiteral("quickSaveFolder"));
+    auto* record = dialog.findChild<QLineEdit*>(QStringLiteral("recordFolder"));
+    QVERIFY(quickSave && record);
+
+    QStringList faults;
+    // A short folder, one of 36 characters and one that ends in a CJK name.
+    for (const QString& folder : {QStringLiteral("/home/user/Pictures"), QStringLiteral("/home/researcher/Pictures/Microscopy"),
+                                  QString::fromUtf8("/home/user/图片")}) {
+        dialog.InitContent(folder, RULE_NNNN, QString(), TYPE_PNG, RYLANG(lang), folder);
+
+        // One line, all of whose height shows.
+        dialog.findChild<QPushButton*>(QStringLiteral("pageQuickSave"))->click();
+        const QTextLayout* lines = quickSave->document()->firstBlock().layout();
+        const int margin = int(quickSave->document()->documentMargin());
+        if (lines->lineCount() != 1 || quickSave->viewport()->height() < lines->lineAt(0).height() + 2 * margin)
+            faults << QStringLiteral("%1 takes %2 lines").arg(folder).arg(lines->lineCount());
+        if (DrawsAtTheEdges(quickSave, quickSave->viewport()->geometry(), margin))
+            faults << QStringLiteral("quick save: %1 cut at the edge").arg(folder);
+
+        dialog.findChild<QPushButton*>(QStringLiteral("pageRecord"))->click();
+        QTRY_VERIFY(record->isVisible());
+        // Inside the frame, as the line edit lays out its text.
+        QStyleOptionFrame option;
+        option.initFrom(record);
+        option.lineWidth = record->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, record);
+        const QRect contents = record->style()->subElementRect(QStyle::SE_LineEditContents, &option, record);
+        if (DrawsAtTheEdges(record, contents, 2))
+            faults << QStringLiteral("recording: %1 cut at the edge").arg(folder);
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+}
+
+void TestLanguageFit::quickSaveLabelsAndBoxesShowWhole_data()
+{
+    AddLanguageAndFontRows();
+}
+
+void TestLanguageFit::quickSaveLabelsAndBoxesShowWhole()
+{
+    QFETCH(int, lang);
+    QFETCH(qreal, fontScale);
+    ShownDialog shown(lang, fontScale);
+    SetDialog& dialog = shown.dialog;
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* page = dialog.findChild<QFrame*>(QStringLiteral("quickSavePage"));
+    auto* sample = dialog.findChild<QLabel*>(QStringLiteral("sampleName"));
+    QVERIFY(page && sample);
+    const auto shownWhole = [](QLabel* label) {
+        auto* elided = qobject_cast<RyElidedLabel*>(label);
+        return elided ? elided->ShownText() == label->text() : label->width() >= label->sizeHint().width();
+    };
+
+    // The longest entry of each box, the longest sample a rule gives, and
+    // samples lengthened by a prefix.
+    const QString longPrefix(40, QLatin1Char('p'));
+    const struct {
+        RYRULES rule;
+        QString prefix;
+    } fills[] = {
+        {RULE_YYYY_MM_DD_HH_MM_SS, QString()},
+        {RULE_YYYY_MM_DD_HH_MM_SS, QStringLiteral("bench")},
+        {RULE_NNNN, QStringLiteral("bench")},
+        {RULE_YYYY_MM_DD_HH_MM_SS, longPrefix},
+    };
+    QStringList cut;
+    for (const auto& fill : fills) {
+        dialog.InitContent(QStringLiteral("/p"), fill.rule, fill.prefix, TYPE_PNG, RYLANG(lang), QStringLiteral("/m"));
+        QCoreApplication::processEvents();
+        for (QLabel* label : page->findChildren<QLabel*>()) {
+            if (label != sample && label->width() < label->sizeHint().width())
+                cut << Describe(label->text(), label->sizeHint().width(), label->width());
+        }
+        for (QComboBox* box : page->findChildren<QComboBox*>()) {
+            if (box->width() < box->sizeHint().width())
+                cut << Describe(box->currentText(), box->sizeHint().width(), box->width());
+        }
+        if (fill.prefix.isEmpty() && !shownWhole(sample))
+            cut << Describe(sample->text(), sample->sizeHint().width(), sample->width());
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+
+    // The long prefix shortened only the sample, which says so.
+    auto* elided = qobject_cast<RyElidedLabel*>(sample);
+    QVERIFY(shownWhole(sample) || (elided && elided->ShownText().contains(kEllipsis)));
+}
+
+void TestLanguageFit::exposureValueShowsWhole_data()
+{
+    AddLanguageAndFontRows();
+}
+
+void TestLanguageFit::exposureValueShowsWhole()
+{
+    QFETCH(int, lang);
+    QFETCH(qreal, fontScale);
+    const ScaledFont font(fontScale);
+    MainWindowHarness h;
+    MainWindow* window = WindowIn(h, lang);
+    QVERIFY2(window, qPrintable(h.errorString()));
+    window->resize(1280, 900);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    const QString name = MapLoader(RYLANG(lang)).GetMap().value(QStringLiteral("exposuretime"));
+    RyExpPanel* exp = nullptr;
+    for (RyExpPanel* panel : window->findChildren<RyExpPanel*>()) {
+        if (panel->isVisible())
+            exp = panel;
+    }
+    QVERIFY(exp);
+    // The longest the label can read.
+    exp->SetExpTimeLabel(3723456789u);
+    const QString value = QStringLiteral("01h02m03s456.79ms");
+    QLabel* valueLabel = nullptr;
+    QLabel* nameLabel = nullptr;
+    for (QLabel* label : exp->findChildren<QLabel*>()) {
+        if (label->text() == value)
+            valueLabel = label;
+        else if (label->text() == name)
+            nameLabel = label;
+    }
+    QVERIFY(valueLabel && nameLabel);
+    QTRY_VERIFY2(valueLabel->width() >= valueLabel->sizeHint().width(),
+                 qPrintable(Describe(value, valueLabel->sizeHint().width(), valueLabel->width())));
+    QVERIFY(exp->rect().contains(QRect(valueLabel->mapTo(exp, QPoint(0, 0)), valueLabel->size())));
+    // The name shows whole, or gives way and shows that it does.
+    auto* elided = qobject_cast<RyElidedLabel*>(nameLabel);
+    QVERIFY2(nameLabel->width() >= nameLabel->sizeHint().width() || (elided && elided->ShownText().endsWith(kEllipsis)),
+             qPrintable(Describe(name, nameLabel->sizeHint().width(), nameLabel->width())));
+    QVERIFY(nameLabel->geometry().right() < valueLabel->geometry().left());
 }
 
 QTEST_MAIN(TestLanguageFit)

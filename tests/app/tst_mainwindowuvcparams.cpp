@@ -201,8 +201,8 @@ void TestMainWindowUvcParams::panelsAfterOpening_data()
     row("special sampling hidden", "special", "", "variant sample", "hidden");
 
     // Resolutions in the camera's order, the same in both lists.
-    row("preview sizes", "ordinary", exposure, "list preview", "1920x1080,1280x720,640x480");
-    row("still sizes", "ordinary", exposure, "list snap", "1920x1080,1280x720,640x480");
+    row("preview sizes", "ordinary", exposure, "list preview", "1920 x 1080,1280 x 720,640 x 480");
+    row("still sizes", "ordinary", exposure, "list snap", "1920 x 1080,1280 x 720,640 x 480");
 
     // An ordinary camera with automatic exposure and white balance: the
     // automatic boxes ticked, the sliders they drive disabled.

@@ -1,7 +1,12 @@
 // The manuals the build renders beside the executable.
 #include <QFile>
+#include <QImage>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
+
+#include <algorithm>
 
 class TestManuals : public QObject
 {
@@ -12,6 +17,10 @@ private slots:
     void isAPdfWithPicturesAndPages();
     void speaksItsLanguage_data();
     void speaksItsLanguage();
+    void windowPictureShowsTheLivePicture_data();
+    void windowPictureShowsTheLivePicture();
+    void headingsStandWithTheirText_data();
+    void headingsStandWithTheirText();
 };
 
 namespace {
@@ -48,13 +57,67 @@ QString pdfText(const QString& name)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-}  // namespace
+// One text line or picture of a page, as pdftohtml finds it.
+struct PageItem {
+    int top = 0;
+    int fontSize = 0;  // 0 for a picture
+    QString text;
+    QString picture;
+};
 
-void TestManuals::isAPdfWithPicturesAndPages_data()
+// The pages of a manual from their top, each text line with the size of its
+// font, each picture extracted into the folder.
+QVector<QVector<PageItem>> readPages(const QString& name, const QString& folder)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftohtml"),
+                  {QStringLiteral("-xml"), QStringLiteral("-q"),
+                   QCoreApplication::applicationDirPath() + QStringLiteral("/help/") + name,
+                   folder + QStringLiteral("/page")});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    QFile file(folder + QStringLiteral("/page.xml"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QVector<QVector<PageItem>> pages;
+    QMap<QString, int> fontSizes;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes attributes = xml.attributes();
+        const QStringRef element = xml.name();
+        if (element == QLatin1String("page")) {
+            pages.append(QVector<PageItem>());
+        } else if (element == QLatin1String("fontspec")) {
+            fontSizes.insert(attributes.value("id").toString(), attributes.value("size").toInt());
+        } else if (!pages.isEmpty() && element == QLatin1String("image")) {
+            const QString source = attributes.value("src").toString();
+            pages.last().append({attributes.value("top").toInt(), 0, QString(),
+                                 QFileInfo(source).isAbsolute() ? source : folder + QLatin1Char('/') + source});
+        } else if (!pages.isEmpty() && element == QLatin1String("text")) {
+            const int top = attributes.value("top").toInt();
+            const int size = fontSizes.value(attributes.value("font").toString());
+            pages.last().append({top, size, xml.readElementText(QXmlStreamReader::IncludeChildElements), QString()});
+        }
+    }
+    for (QVector<PageItem>& page : pages)
+        std::stable_sort(page.begin(), page.end(), [](const PageItem& a, const PageItem& b) { return a.top < b.top; });
+    return pages;
+}
+
+void addManualRows()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("English") << "en.pdf";
     QTest::newRow("German") << "ger.pdf";
+}
+
+}  // namespace
+
+void TestManuals::isAPdfWithPicturesAndPages_data()
+{
+    addManualRows();
 }
 
 void TestManuals::isAPdfWithPicturesAndPages()
@@ -96,6 +159,75 @@ void TestManuals::speaksItsLanguage()
         QVERIFY2(text.contains(word, Qt::CaseInsensitive), qPrintable(name + " lacks " + word));
     for (const QString& word : foreign)
         QVERIFY2(!text.contains(word), qPrintable(name + " has " + word));
+}
+
+void TestManuals::windowPictureShowsTheLivePicture_data()
+{
+    addManualRows();
+}
+
+// The first picture is the window with the stand-ins' first camera open.
+void TestManuals::windowPictureShowsTheLivePicture()
+{
+    QFETCH(QString, name);
+    QTemporaryDir folder;
+    const QVector<QVector<PageItem>> pages = readPages(name, folder.path());
+    QVERIFY2(!pages.isEmpty(), "pdftohtml (poppler-utils) read no page");
+    const auto picture = std::find_if(pages.first().begin(), pages.first().end(),
+                                      [](const PageItem& item) { return !item.picture.isEmpty(); });
+    QVERIFY(picture != pages.first().end());
+    const QImage window(picture->picture);
+    QVERIFY(!window.isNull());
+
+    // Right of the panel column the view shows the test chart, not the
+    // white of a view that has no frame yet.
+    const QRect middle(window.width() / 2, window.height() * 35 / 100, window.width() * 3 / 10,
+                       window.height() * 35 / 100);
+    int white = 0;
+    for (int y = middle.top(); y <= middle.bottom(); ++y) {
+        for (int x = middle.left(); x <= middle.right(); ++x) {
+            const QColor pixel = window.pixelColor(x, y);
+            if (std::min({pixel.red(), pixel.green(), pixel.blue()}) >= 235)
+                ++white;
+        }
+    }
+    QVERIFY2(white < middle.width() * middle.height() / 2,
+             qPrintable(QStringLiteral("%1 of %2 pixels white").arg(white).arg(middle.width() * middle.height())));
+}
+
+void TestManuals::headingsStandWithTheirText_data()
+{
+    addManualRows();
+}
+
+void TestManuals::headingsStandWithTheirText()
+{
+    QFETCH(QString, name);
+    QTemporaryDir folder;
+    const QVector<QVector<PageItem>> pages = readPages(name, folder.path());
+    QVERIFY2(pages.size() > 5, "pdftohtml (poppler-utils) read no page");
+
+    // Headings are the lines in a font larger than the text's.
+    QMap<int, int> linesPerSize;
+    for (const QVector<PageItem>& page : pages) {
+        for (const PageItem& item : page) {
+            if (item.fontSize > 0)
+                ++linesPerSize[item.fontSize];
+        }
+    }
+    const int textSize = std::max_element(linesPerSize.constKeyValueBegin(), linesPerSize.constKeyValueEnd(),
+                                          [](auto a, auto b) { return a.second < b.second; })
+                             ->first;
+
+    QStringList alone;
+    for (int i = 0; i < pages.size(); ++i) {
+        QVector<PageItem> page = pages.at(i);
+        if (!page.isEmpty() && page.last().text.trimmed() == QString::number(i + 1))
+            page.removeLast();
+        if (!page.isEmpty() && page.last().fontSize > textSize)
+            alone << QStringLiteral("page %1: %2").arg(i + 1).arg(page.last().text);
+    }
+    QVERIFY2(alone.isEmpty(), qPrintable(alone.join(QStringLiteral("; "))));
 }
 
 QTEST_GUILESS_MAIN(TestManuals)
