@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -20,6 +21,7 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -32,6 +34,19 @@ const QString kScenario = QStringLiteral(
     R"({"zizozud": [{"name": "Zed", "id": "zed-1", "model": "Z-HD"},
                     {"name": "Tiny", "id": "tiny-1", "model": "Z-Tiny"}],
         "kestnam": [{"name": "Kes", "kind": "I", "width": 5, "height": 3}]})");
+
+// Keeps the window's thread from handling any event until the condition holds
+// or a minute has passed; true when it holds.
+bool busyUntil(const std::function<bool()>& condition)
+{
+    const QDeadlineTimer deadline(60000);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
 
 QString text(const char* id)
 {
@@ -670,10 +685,12 @@ void TestMainWindowCamera::framesWaitingForABusyWindowAreMerged()
     const qint64 before = h.sdk().framesDelivered(library, 0);
     const int shownBefore = tap.count;
     // The window is busy while the camera delivers frames and then goes away.
-    QThread::msleep(600);
+    QVERIFY(busyUntil([&] { return h.sdk().framesDelivered(library, 0) - before >= 5; }));
     QVERIFY(h.sdk().plug(library, 0, false));
-    QThread::msleep(200);
-    QVERIFY(h.sdk().framesDelivered(library, 0) - before >= 5);
+    QVERIFY(busyUntil([&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return posted.contains(lossEvent);
+    }));
     QTRY_VERIFY(!h.sdk().isOpen(library, 0));
 
     QVector<uint> seen;
