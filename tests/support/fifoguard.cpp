@@ -1,8 +1,8 @@
 #include "fifoguard.h"
 
+#include <QDir>
 #include <QFile>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -11,6 +11,24 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// The kernel sleeps in this function while a FIFO's open waits for the other
+// end, and in no other wait.
+bool threadWaitsForFifoPartner()
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    const QString self = QString::number(::gettid());
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile wchan(tasks.filePath(task) + QStringLiteral("/wchan"));
+        if (task != self && wchan.open(QIODevice::ReadOnly) && wchan.readAll() == "wait_for_partner")
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 FifoGuard::FifoGuard(const QString& path)
     : m_path(path)
@@ -24,26 +42,25 @@ FifoGuard::~FifoGuard()
         ::unlink(QFile::encodeName(m_path).constData());
 }
 
-bool FifoGuard::returnsPromptly(const std::function<void()>& call, int graceMs)
+bool FifoGuard::returnsPromptly(const std::function<void()>& call)
 {
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
-    std::atomic<bool> released{false};
+    bool waited = false;
     const QByteArray native = QFile::encodeName(m_path);
 
-    std::thread releaser([&] {
+    std::thread watcher([&] {
         std::unique_lock<std::mutex> lock(mutex);
-        if (finished.wait_for(lock, std::chrono::milliseconds(graceMs), [&] { return done; }))
-            return;
-        // A waiting reader gets its writer, then the end of its input; again
-        // each moment, for a call that opens the FIFO more than once.
-        do {
-            released = true;
+        while (!finished.wait_for(lock, std::chrono::milliseconds(20), [&] { return done; })) {
+            if (!threadWaitsForFifoPartner())
+                continue;
+            // A waiting reader gets its writer, then the end of its input.
+            waited = true;
             const int fd = ::open(native.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
             if (fd >= 0)
                 ::close(fd);
-        } while (!finished.wait_for(lock, std::chrono::milliseconds(50), [&] { return done; }));
+        }
     });
     call();
     {
@@ -51,6 +68,6 @@ bool FifoGuard::returnsPromptly(const std::function<void()>& call, int graceMs)
         done = true;
     }
     finished.notify_one();
-    releaser.join();
-    return !released;
+    watcher.join();
+    return !waited;
 }

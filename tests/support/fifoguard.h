@@ -5,9 +5,10 @@
 #include <functional>
 
 // A FIFO made with mkfifo, and a check that a call given its path returns
-// without waiting on it. Should the call still run after the grace time, a
-// writer opens and closes the FIFO, which ends any open or read waiting on
-// it, so that the test reports the wait instead of hanging.
+// without waiting on it. A thread of this process found asleep opening a
+// FIFO is such a wait, however slow the machine is; a writer then opens and
+// closes the FIFO, which ends the open, so that the test reports the wait
+// instead of hanging.
 class FifoGuard
 {
 public:
@@ -19,8 +20,8 @@ public:
     bool isValid() const { return m_valid; }
     QString path() const { return m_path; }
 
-    // Runs `call`; true when it returned within `graceMs` on its own.
-    bool returnsPromptly(const std::function<void()>& call, int graceMs = 10000);
+    // Runs `call`; true when no thread waited to open a FIFO meanwhile.
+    bool returnsPromptly(const std::function<void()>& call);
 
 private:
     QString m_path;
