@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 #include "mainwindowharness.h"
 #include "maploader.h"
+#include "patience.h"
 #include "rycamlistpanel.h"
 #include "rycapturepanel.h"
 #include "rydfcpanel.h"
@@ -85,7 +86,7 @@ bool openCamera(MainWindowHarness& h, const QString& camera, SimSdkControl::Libr
     if (!h.configure(scenario))
         return false;
     h.createWindow();
-    if (!QTest::qWaitFor([&] { return h.cameraLineTexts().contains(camera); }))
+    if (!QTest::qWaitFor([&] { return h.cameraLineTexts().contains(camera); }, kPatienceMs))
         return false;
     h.clickCamera(camera);
     return h.sdk().isStreaming(lib, index);

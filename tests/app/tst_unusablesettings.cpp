@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 #include "mainwindowharness.h"
 #include "maploader.h"
+#include "patience.h"
 #include "setdialog.h"
 
 #include <QAction>
@@ -143,7 +144,7 @@ private slots:
             file.write("[General]\n" + stored);
         }
         h.createWindow();
-        QVERIFY(QTest::qWaitFor([&] { return h.cameraLineTexts().contains("Zed"); }));
+        QVERIFY(QTest::qWaitFor([&] { return h.cameraLineTexts().contains("Zed"); }, kPatienceMs));
         h.clickCamera("Zed");
         QVERIFY(h.sdk().isStreaming(Z, 0) && h.stepFrames(Z, 0, 1));
 
@@ -208,7 +209,7 @@ private slots:
         bool streamed = false;
         const auto run = [&] {
             h.createWindow();
-            streamed = QTest::qWaitFor([&] { return h.cameraLineTexts().contains("Zed"); })
+            streamed = QTest::qWaitFor([&] { return h.cameraLineTexts().contains("Zed"); }, kPatienceMs)
                        && h.clickCamera("Zed") && h.stepFrames(Z, 0, 1);
             h.toolAction(2)->trigger();
             h.stepFrames(Z, 0, 1);
