@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 #include "mainwindowharness.h"
 #include "maploader.h"
+#include "patience.h"
 #include "rycamlistpanel.h"
 #include "rycapturepanel.h"
 #include "rydfcpanel.h"
@@ -10,6 +11,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -20,6 +22,7 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -32,6 +35,19 @@ const QString kScenario = QStringLiteral(
     R"({"zizozud": [{"name": "Zed", "id": "zed-1", "model": "Z-HD"},
                     {"name": "Tiny", "id": "tiny-1", "model": "Z-Tiny"}],
         "kestnam": [{"name": "Kes", "kind": "I", "width": 5, "height": 3}]})");
+
+// Keeps the window's thread from handling any event until the condition holds
+// or a minute has passed; true when it holds.
+bool busyUntil(const std::function<bool()>& condition)
+{
+    const QDeadlineTimer deadline(60000);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
 
 QString text(const char* id)
 {
@@ -70,7 +86,7 @@ bool openCamera(MainWindowHarness& h, const QString& camera, SimSdkControl::Libr
     if (!h.configure(scenario))
         return false;
     h.createWindow();
-    if (!QTest::qWaitFor([&] { return h.cameraLineTexts().contains(camera); }))
+    if (!QTest::qWaitFor([&] { return h.cameraLineTexts().contains(camera); }, kPatienceMs))
         return false;
     h.clickCamera(camera);
     return h.sdk().isStreaming(lib, index);
@@ -674,10 +690,12 @@ void TestMainWindowCamera::framesWaitingForABusyWindowAreMerged()
     const qint64 before = h.sdk().framesDelivered(library, 0);
     const int shownBefore = tap.count;
     // The window is busy while the camera delivers frames and then goes away.
-    QThread::msleep(600);
+    QVERIFY(busyUntil([&] { return h.sdk().framesDelivered(library, 0) - before >= 5; }));
     QVERIFY(h.sdk().plug(library, 0, false));
-    QThread::msleep(200);
-    QVERIFY(h.sdk().framesDelivered(library, 0) - before >= 5);
+    QVERIFY(busyUntil([&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return posted.contains(lossEvent);
+    }));
     QTRY_VERIFY(!h.sdk().isOpen(library, 0));
 
     QVector<uint> seen;

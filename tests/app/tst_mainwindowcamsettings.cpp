@@ -4,6 +4,7 @@
 #include "mainwindowharness.h"
 #include "maintabwidget.h"
 #include "panelprobe.h"
+#include "patience.h"
 #include "rycapturepanel.h"
 #include "rycolorpanel.h"
 
@@ -73,7 +74,7 @@ bool Open(MainWindowHarness& h, int line = 0)
 {
     if (!h.window())
         h.createWindow();
-    if (!QTest::qWaitFor([&] { return h.cameraLines().size() > line; }))
+    if (!QTest::qWaitFor([&] { return h.cameraLines().size() > line; }, kPatienceMs))
         return false;
     h.clickLine(line);
     return h.sdk().isStreaming(Z, line);
@@ -240,10 +241,12 @@ void TestMainWindowCamSettings::cameraWithoutStillSizesSnapsAtTheRestoredPreview
     QVERIFY(h.stepFrames(Z, 0));
     h.snapButton()->click();
     QCOMPARE(Sent(h, "Zizozud_Snap"), QStringList{"2"});
-    QVERIFY(QTest::qWaitFor([&] {
-        h.stepFrames(Z, 0);
-        return h.tabs()->count() == 2;
-    }));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            h.stepFrames(Z, 0);
+            return h.tabs()->count() == 2;
+        },
+        kPatienceMs));
     QCOMPARE(h.shownImage(1).size(), QSize(640, 480));
 }
 

@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 #include "mainwindowharness.h"
 #include "maploader.h"
+#include "patience.h"
 #include "rydfcpanel.h"
 
 #include <QCheckBox>
@@ -80,7 +81,7 @@ struct FrameLog {
 
 bool openCamera(MainWindowHarness& h, const QString& camera)
 {
-    if (!QTest::qWaitFor([&] { return h.cameraLineTexts().contains(camera); }))
+    if (!QTest::qWaitFor([&] { return h.cameraLineTexts().contains(camera); }, kPatienceMs))
         return false;
     return h.clickCamera(camera) && h.tabs()->count() > 0;
 }

@@ -4,6 +4,7 @@
 #include "mainwindowharness.h"
 #include "maploader.h"
 #include "panelprobe.h"
+#include "patience.h"
 #include "rycapturepanel.h"
 #include "rydfcpanel.h"
 #include "ryexppanel.h"
@@ -52,7 +53,7 @@ QString Text(const char* id)
 
 bool OpenLine(MainWindowHarness& h, const QString& line, int camera)
 {
-    if (!QTest::qWaitFor([&] { return h.cameraLineTexts().contains(line); }))
+    if (!QTest::qWaitFor([&] { return h.cameraLineTexts().contains(line); }, kPatienceMs))
         return false;
     h.clickCamera(line);
     return h.sdk().isStreaming(Z, camera) && h.stepFrames(Z, camera, 1);
@@ -125,10 +126,12 @@ bool Snap(MainWindowHarness& h)
 {
     const int tabs = h.tabs()->count();
     h.snapButton()->click();
-    return QTest::qWaitFor([&] {
-        h.stepFrames(Z, 0, 1);
-        return h.tabs()->count() == tabs + 1;
-    });
+    return QTest::qWaitFor(
+        [&] {
+            h.stepFrames(Z, 0, 1);
+            return h.tabs()->count() == tabs + 1;
+        },
+        kPatienceMs);
 }
 
 using Histogram = std::array<std::array<float, 256>, 4>;

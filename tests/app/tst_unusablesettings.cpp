@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 #include "mainwindowharness.h"
 #include "maploader.h"
+#include "patience.h"
 #include "setdialog.h"
 
 #include <QAction>
@@ -155,7 +156,7 @@ private slots:
             file.write("[General]\n" + stored);
         }
         h.createWindow();
-        QVERIFY(QTest::qWaitFor([&] { return h.cameraLineTexts().contains("Zed"); }));
+        QVERIFY(QTest::qWaitFor([&] { return h.cameraLineTexts().contains("Zed"); }, kPatienceMs));
         h.clickCamera("Zed");
         QVERIFY(h.sdk().isStreaming(Z, 0) && h.stepFrames(Z, 0, 1));
 
@@ -226,7 +227,7 @@ private slots:
         bool streamed = false;
         const auto run = [&] {
             h.createWindow();
-            streamed = QTest::qWaitFor([&] { return h.cameraLineTexts().contains("Zed"); })
+            streamed = QTest::qWaitFor([&] { return h.cameraLineTexts().contains("Zed"); }, kPatienceMs)
                        && h.clickCamera("Zed") && h.stepFrames(Z, 0, 1);
             h.toolAction(2)->trigger();
             h.stepFrames(Z, 0, 1);

@@ -244,9 +244,13 @@ void TestRYHotplug::attachedTimeStartsAtEachArrival()
     fakes.devices->devices = {kHub, kKeyboard};
     fakes.events->report();
     QCOMPARE(watcher->attachedForMs(kCameraId), qint64(-1));
+    // Counted from its return, however long the machine takes to see it.
+    QElapsedTimer sinceReturn;
+    sinceReturn.start();
     fakes.devices->devices = {kHub, kKeyboard, kCamera};
     fakes.events->report();
-    QVERIFY(watcher->attachedForMs(kCameraId) < 300);
+    const qint64 attachedMs = watcher->attachedForMs(kCameraId);
+    QVERIFY(attachedMs >= 0 && attachedMs <= sinceReturn.elapsed());
 }
 
 void TestRYHotplug::videoNode_data()

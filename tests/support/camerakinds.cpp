@@ -1,6 +1,7 @@
 #include "camerakinds.h"
 
 #include "mainwindowharness.h"
+#include "patience.h"
 
 #include <QTest>
 
@@ -38,7 +39,7 @@ bool OpenKind(MainWindowHarness& h, const QString& kind, const QString& extra)
         return false;
     h.createWindow();
     const QString line = KindCameraName(kind);
-    if (!QTest::qWaitFor([&] { return h.cameraLineTexts().contains(line); }))
+    if (!QTest::qWaitFor([&] { return h.cameraLineTexts().contains(line); }, kPatienceMs))
         return false;
     h.clickCamera(line);
     return h.sdk().isStreaming(KindLibrary(kind), 0);

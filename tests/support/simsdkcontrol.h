@@ -1,5 +1,6 @@
 #pragma once
 
+#include "patience.h"
 #include "simcontrol.h"
 
 #include <QImage>
@@ -46,7 +47,7 @@ public:
     bool configure(const QString& json);
     bool setStepMode(bool on);
     // Renders frames on a streaming camera and waits until their callbacks returned.
-    bool step(Library lib, int camera, int frames = 1, int timeoutMs = 10000);
+    bool step(Library lib, int camera, int frames = 1, int timeoutMs = kPatienceMs);
     // The same one frame at a time, handling this thread's posted events after
     // each, so a program under test deals with every frame before the next.
     bool stepAndDeliver(Library lib, int camera, int frames = 1);
