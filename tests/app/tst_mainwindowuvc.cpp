@@ -519,9 +519,17 @@ private slots:
         QVERIFY(h.statusMessage().isEmpty());
         QVERIFY(h.previewBox()->isEnabled());
         // Nothing records now: the next click starts a new recording.
+        h.uvc().finishFails = false;
+        h.script().now = h.script().now.addSecs(1);
         h.recordButton()->click();
         QCOMPARE(h.uvc().callCount("captureVideo"), 2);
         QCOMPARE(h.uvc().callCount("stopCap"), whileRecording ? 0 : 1);
+        // The failure was that recording's alone: the next one is named when it ends.
+        const QString next = h.uvc().callArgs("captureVideo").value(1);
+        QVERIFY(next != path);
+        h.recordButton()->click();
+        QTRY_COMPARE(h.statusMessage(), next);
+        QCOMPARE(h.script().criticalTexts().size(), 1);
     }
 
     void closingTheTabStopsARecording()

@@ -114,6 +114,7 @@ private slots:
     void pictureStaysInTheHostUntilTheNextCamera();
     void pictureFillsAHostShownLater();
     void stillsDecodeToTheFrameSize();
+    void stillThatCannotBeWrittenIsAnsweredEmpty_data();
     void stillThatCannotBeWrittenIsAnsweredEmpty();
     void stopDropsPendingStills();
     void recordingPlaysWithItsLength_data();
@@ -314,14 +315,24 @@ void TestRYSCMOSGST::stillsDecodeToTheFrameSize()
     camera.reset();
 }
 
+void TestRYSCMOSGST::stillThatCannotBeWrittenIsAnsweredEmpty_data()
+{
+    QTest::addColumn<int>("room");
+
+    QTest::newRow("not even the header") << 100;
+    // A cut JPEG still decodes to a picture with a grey end.
+    QTest::newRow("part of the picture") << 4000;
+}
+
 void TestRYSCMOSGST::stillThatCannotBeWrittenIsAnsweredEmpty()
 {
+    QFETCH(int, room);
     auto camera = patternCamera(raw(320, 240));
     QVERIFY(camera->opened);
     QSignalSpy stills(camera.get(), &RYSCMOS::grabImageState);
     {
         // A full disk: the still's file stops short of its picture.
-        FileSizeLimit full(100);
+        FileSizeLimit full{rlim_t(room)};
         QVERIFY(full.isValid());
         camera->grabImage(QString());
         QTRY_COMPARE_WITH_TIMEOUT(stills.size(), 1, 10000);
