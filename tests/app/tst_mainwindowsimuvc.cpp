@@ -122,10 +122,15 @@ void TestMainWindowSimUvc::liveStillQuickSaveAndRecording()
     QTRY_COMPARE_WITH_TIMEOUT(QImageReader(saved).size(), QSize(1920, 1080), 10000);
 
     h.recordButton()->click();
-    QTest::qWait(1500);
+    const int start = h.nextFramesShown();
+    QVERIFY(start >= 0);
+    QTRY_VERIFY_WITH_TIMEOUT(h.framesShown() >= start + 15, 60000);
     h.recordButton()->click();
+    // Named once the camera has finished the file.
+    QTRY_VERIFY_WITH_TIMEOUT(!h.statusMessage().isEmpty(), 30000);
     const QStringList files = QDir(movies).entryList({QStringLiteral("*.mov")}, QDir::Files);
     QCOMPARE(files.size(), 1);
+    QCOMPARE(h.statusMessage(), QDir(movies).filePath(files.first()));
     const VideoProbeResult movie = probeVideo(QDir(movies).filePath(files.first()), false);
     QVERIFY2(movie.ok, qPrintable(movie.error));
     QCOMPARE(QSize(movie.width, movie.height), QSize(1920, 1080));
@@ -199,10 +204,16 @@ void TestMainWindowSimUvc::recordingThatFillsTheDisk()
     QTRY_VERIFY_WITH_TIMEOUT(pictureMoves(h), 30000);
     QVERIFY(h.previewBox()->isEnabled());
     h.recordButton()->click();
-    QTest::qWait(500);
+    const int start = h.nextFramesShown();
+    QVERIFY(start >= 0);
+    QTRY_VERIFY_WITH_TIMEOUT(h.framesShown() >= start + 5, 60000);
     h.recordButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!h.statusMessage().isEmpty(), 30000);
     QCOMPARE(h.script().criticalTexts().size(), 1);
-    QCOMPARE(movies.entryList({QStringLiteral("*.mov")}).size(), 2);
+    const QStringList both = movies.entryList({QStringLiteral("*.mov")});
+    QCOMPARE(both.size(), 2);
+    const VideoProbeResult second = probeVideo(h.statusMessage(), false);
+    QVERIFY2(second.ok, qPrintable(second.error));
 }
 
 QTEST_MAIN(TestMainWindowSimUvc)

@@ -1,3 +1,4 @@
+#include "fakev4l2source.h"
 #include "filesizelimit.h"
 #include "fullleakstacks.h"
 #include "linux/rycapturesource.h"
@@ -65,36 +66,29 @@ void waitForFrames(const RYSCMOSGST& session, quint64 more)
     QTRY_VERIFY_WITH_TIMEOUT(session.framesSeen() >= wanted, 30000);
 }
 
-// A source that counts its starts and whose one size cannot stream, as when
-// the bus has no room for it: the pipeline then fails to negotiate.
-struct StartLog {
-    QList<QSize> started;
-    QSize refused;
-};
-
-class RefusingSource : public RYTestCaptureSource
+// A camera on a fake V4L2 node, which fails as v4l2src does.
+std::shared_ptr<FakeV4l2Camera> fakeNode(const QByteArray& caps)
 {
-public:
-    RefusingSource(const QByteArray& caps, std::shared_ptr<StartLog> log, QSize refused)
-        : RYTestCaptureSource(caps)
-        , log(std::move(log))
-    {
-        this->log->refused = refused;
-    }
+    auto camera = std::make_shared<FakeV4l2Camera>();
+    camera->caps = caps;
+    return camera;
+}
 
-    GstElement* makeElement(const RYCaptureFormat& format) override
-    {
-        log->started << format.size;
-        if (format.size != log->refused)
-            return RYTestCaptureSource::makeElement(format);
-        RYCaptureFormat other = format;
-        other.size = QSize(8, 8);
-        other.media = "image/jpeg";
-        return RYTestCaptureSource::makeElement(other);
-    }
+std::unique_ptr<RYSCMOSLINUX> cameraOn(const std::shared_ptr<FakeV4l2Camera>& camera)
+{
+    return std::make_unique<RYSCMOSLINUX>(nullptr, kOrdinaryId, std::make_unique<FakeV4l2Source>(camera), nullptr);
+}
 
-private:
-    std::shared_ptr<StartLog> log;
+// The camera's answers to its recordings, as "finished path" or "failed path".
+struct Answers {
+    QStringList seen;
+    explicit Answers(RYSCMOS& camera)
+    {
+        QObject::connect(&camera, &RYSCMOS::recordingFinished, &camera,
+            [this](const QString& path) { seen << QStringLiteral("finished ") + path; });
+        QObject::connect(&camera, &RYSCMOS::recordingFailed, &camera,
+            [this](const QString& path) { seen << QStringLiteral("failed ") + path; });
+    }
 };
 
 } // namespace
@@ -111,6 +105,7 @@ private slots:
     void frameRate();
     void cameraThatDeliversNoPictureIsNotOpened_data();
     void cameraThatDeliversNoPictureIsNotOpened();
+    void cameraOpensInAFormatThePictureShows();
     void pictureStaysInTheHostUntilTheNextCamera();
     void pictureFillsAHostShownLater();
     void stillsDecodeToTheFrameSize();
@@ -119,13 +114,19 @@ private slots:
     void stopDropsPendingStills();
     void recordingPlaysWithItsLength_data();
     void recordingPlaysWithItsLength();
+    void recordingLeavesTheStreamAlone();
+    void recordingWithoutAFrame();
     void recordingWhoseFileFillsTheDisk();
     void killedRecordingPlays();
-    void recordingThatCannotStart_data();
-    void recordingThatCannotStart();
+    void recordingStart_data();
+    void recordingStart();
     void resolutionChange_data();
     void resolutionChange();
+    void sizeThatFailsKeepsTheCamera_data();
     void sizeThatFailsKeepsTheCamera();
+    void streamThatBreaks_data();
+    void streamThatBreaks();
+    void pulledCameraFinishesItsRecording();
     void sessionsGiveBackTheirDescriptors();
 
 private:
@@ -166,6 +167,13 @@ void TestRYSCMOSGST::resolutionsFromCaps_data()
         << "image/jpeg,width=640,height=480,framerate=(fraction){30/1};"
            "video/x-raw,format=YUY2,width=640,height=480,framerate=(fraction){30/1}"
         << QStringList {"640x480 video/x-raw 30"};
+    QTest::newRow("only formats the picture shows, though others are faster")
+        << "video/x-h264,width=1920,height=1080,framerate=(fraction){60/1};"
+           "video/x-raw,format=YUY2,width=1920,height=1080,framerate=(fraction){5/1};"
+           "video/x-bayer,format=bggr,width=2592,height=1944,framerate=(fraction){15/1};"
+           "image/jpeg,width=1280,height=720,framerate=(fraction){30/1};"
+           "video/x-h265,width=1280,height=720,framerate=(fraction){60/1}"
+        << QStringList {"1920x1080 video/x-raw 5", "1280x720 image/jpeg 30"};
     QTest::newRow("sizes given as ranges are no resolution")
         << "video/x-raw,format=YUY2,width=[1,4096],height=[1,4096];"
            "video/x-raw,format=GRAY8,width=320,height=240,framerate=0/1"
@@ -180,7 +188,7 @@ void TestRYSCMOSGST::resolutionsFromCaps()
 
     GstCaps* parsed = gst_caps_from_string(caps.toUtf8().constData());
     QVERIFY(parsed);
-    const QVector<RYCaptureFormat> formats = ryFastestPerSize(ryCaptureFormats(parsed));
+    const QVector<RYCaptureFormat> formats = ryFastestPerSize(ryShowableFormats(ryCaptureFormats(parsed)));
     gst_caps_unref(parsed);
 
     QStringList seen;
@@ -216,33 +224,55 @@ void TestRYSCMOSGST::frameRate()
 void TestRYSCMOSGST::cameraThatDeliversNoPictureIsNotOpened_data()
 {
     QTest::addColumn<QString>("node");
-    QTest::addColumn<QByteArray>("media");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("busy");
 
-    QTest::newRow("node that does not exist") << "/nonexistent/video0" << QByteArray();
-    // Stands for a node that opens but will not stream, as when another program holds it.
-    QTest::newRow("source that negotiates no picture") << QString() << QByteArray("image/png");
+    QTest::newRow("node that does not exist") << "/nonexistent/video0" << QString() << false;
+    QTest::newRow("only a format the picture cannot show") << QString() << "png" << false;
+    QTest::newRow("another program streams from it") << QString() << "busy" << true;
+    QTest::newRow("its first size refused") << QString() << "refused" << false;
 }
 
 void TestRYSCMOSGST::cameraThatDeliversNoPictureIsNotOpened()
 {
     QFETCH(QString, node);
-    QFETCH(QByteArray, media);
+    QFETCH(QString, fault);
+    QFETCH(bool, busy);
 
     std::unique_ptr<RYCaptureSource> source;
-    if (!node.isEmpty())
+    if (!node.isEmpty()) {
         source = std::make_unique<RYV4l2CaptureSource>(node);
-    else
-        source = pattern(media + ", width=320, height=240, framerate=(fraction){ 30/1 }");
+    } else {
+        auto camera = fakeNode(fault == "png" ? "image/png, width=320, height=240, framerate=(fraction){ 30/1 }"
+                                            : raw(320, 240));
+        camera->busy = fault == "busy";
+        if (fault == "refused")
+            camera->refused << QSize(320, 240);
+        source = std::make_unique<FakeV4l2Source>(camera);
+    }
     QWidget host;
     RYSCMOSLINUX camera(&host, kOrdinaryId, std::move(source), nullptr);
 
     QVERIFY(!camera.opened);
+    QCOMPARE(camera.busy, busy);
     QVERIFY(!camera.startSCMOSCamera());
     QVERIFY(camera.getSupportResolution().isEmpty());
     QVERIFY(!camera.captureVideo(QDir::temp().filePath("never.mov")));
     QVERIFY(!camera.ZarnicParaSet(0x44, 1));
     QCOMPARE(camera.getFramerate(), 0.0);
     QVERIFY(!host.findChild<RYPreviewCarrier*>());
+}
+
+void TestRYSCMOSGST::cameraOpensInAFormatThePictureShows()
+{
+    // Its fastest format at the first size is one the live picture cannot decode.
+    auto camera = patternCamera("video/x-h264, width=640, height=480, framerate=(fraction){ 60/1 };"
+                                "video/x-bayer, format=rggb, width=1280, height=960, framerate=(fraction){ 30/1 };"
+                                + raw(640, 480, "15/1"));
+    QVERIFY(camera->opened);
+    QCOMPARE(camera->getSupportResolution(), QList<QSize> {QSize(640, 480)});
+    QCOMPARE(camera->getFramerate(), 15.0);
+    QCOMPARE(grabOne(*camera).size(), QSize(640, 480));
 }
 
 void TestRYSCMOSGST::pictureStaysInTheHostUntilTheNextCamera()
@@ -387,6 +417,7 @@ void TestRYSCMOSGST::recordingPlaysWithItsLength()
     QVERIFY(session->isCapture());
     QVERIFY(!session->captureVideo(folder.filePath("second.mov")));
     waitForFrames(*session, kRecordedFrames);
+    QVector<RYSCMOSGST::Recording> ended;
     if (end == "stopCapture")
         session->stopCapture();
     else if (end == "stopCamera")
@@ -394,6 +425,10 @@ void TestRYSCMOSGST::recordingPlaysWithItsLength()
     else
         session->setPreviewRes(1);
     QVERIFY(!session->isCapture());
+    QTRY_VERIFY_WITH_TIMEOUT(!(ended += session->takeEndedRecordings()).isEmpty(), 30000);
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ended.first().path, path);
+    QVERIFY(ended.first().whole);
     if (end != "stopCamera")
         waitForFrames(*session, 3);
 
@@ -409,35 +444,84 @@ void TestRYSCMOSGST::recordingPlaysWithItsLength()
         qPrintable(QStringLiteral("%1 frames over %2 ms").arg(movie.frames).arg(spanNs / 1e6)));
 }
 
+void TestRYSCMOSGST::recordingLeavesTheStreamAlone()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("movie.mov");
+    // A camera slow to give its first frame after a start.
+    auto node = fakeNode(raw(320, 240));
+    node->firstFrameMs = 700;
+    auto camera = cameraOn(node);
+    QVERIFY(camera->opened);
+    Answers answers(*camera);
+    QSignalSpy failures(camera.get(), &RYSCMOS::streamFailed);
+
+    QVERIFY(camera->captureVideo(path));
+    QVERIFY(camera->isCap());
+    // The picture goes on from the frame it had: nothing restarts.
+    const quint64 before = camera->framesReceived();
+    QTRY_VERIFY_WITH_TIMEOUT(camera->framesReceived() >= before + kRecordedFrames, 30000);
+    camera->stopCap();
+    QVERIFY(!camera->isCap());
+    QTRY_COMPARE_WITH_TIMEOUT(answers.seen, QStringList("finished " + path), 30000);
+    const quint64 after = camera->framesReceived();
+    QTRY_VERIFY_WITH_TIMEOUT(camera->framesReceived() > after, 30000);
+    QCOMPARE(node->starts, QList<QSize> {QSize(320, 240)});
+    QVERIFY(failures.isEmpty());
+
+    const VideoProbeResult movie = probeVideo(path, false);
+    QVERIFY2(movie.ok, qPrintable(movie.error));
+    QVERIFY2(movie.frames >= kRecordedFrames, qPrintable(QString::number(movie.frames)));
+}
+
+void TestRYSCMOSGST::recordingWithoutAFrame()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("movie.mov");
+    auto node = fakeNode(raw(320, 240));
+    auto camera = cameraOn(node);
+    QVERIFY(camera->opened);
+    Answers answers(*camera);
+    node->held = true;
+    QVERIFY(camera->captureVideo(path));
+    camera->stopCap();
+    QTRY_COMPARE_WITH_TIMEOUT(answers.seen, QStringList("failed " + path), 30000);
+    QVERIFY(!QFile::exists(path));
+}
+
 void TestRYSCMOSGST::recordingWhoseFileFillsTheDisk()
 {
     QTemporaryDir folder;
     const QString path = folder.filePath("movie.mov");
-    auto camera = std::make_unique<RYSCMOSLINUX>(nullptr, kOrdinaryId,
-        std::make_unique<RYTestCaptureSource>(raw(640, 480), 8), nullptr);
+    auto node = fakeNode(raw(640, 480));
+    node->scroll = 8;
+    auto camera = cameraOn(node);
     QVERIFY(camera->opened);
-    QSignalSpy failed(camera.get(), &RYSCMOS::recordingFailed);
+    Answers answers(*camera);
     {
         FileSizeLimit full(64 * 1024);
         QVERIFY(full.isValid());
         QVERIFY(camera->captureVideo(path));
-        QVERIFY(failed.wait(30000));
+        QTRY_COMPARE_WITH_TIMEOUT(answers.seen, QStringList("failed " + path), 30000);
     }
     QVERIFY(!camera->isCap());
     QVERIFY(QFileInfo(path).size() <= 64 * 1024);
 
-    // The live picture goes on, without the recording.
+    // The live picture goes on, without the recording and without a restart.
     QVERIFY(camera->startSCMOSCamera());
     QCOMPARE(grabOne(*camera).size(), QSize(640, 480));
+    QCOMPARE(node->starts.size(), 1);
     camera->stopCap();
     QCoreApplication::processEvents();
-    QCOMPARE(failed.size(), 1);
+    QCOMPARE(answers.seen.size(), 1);
     // The next recording works.
     const QString next = folder.filePath("next.mov");
     QVERIFY(camera->captureVideo(next));
-    QTest::qWait(500);
+    const quint64 frames = camera->framesReceived();
+    QTRY_VERIFY_WITH_TIMEOUT(camera->framesReceived() >= frames + 5, 30000);
     camera->stopCap();
-    QCOMPARE(failed.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.seen.size(), 2, 30000);
+    QCOMPARE(answers.seen.last(), "finished " + next);
     QVERIFY(probeVideo(next, false).ok);
 }
 
@@ -468,38 +552,45 @@ void TestRYSCMOSGST::killedRecordingPlays()
     QVERIFY2(playsMs > kKilledAfterMs - 2500, qPrintable(QString::number(playsMs)));
 }
 
-void TestRYSCMOSGST::recordingThatCannotStart_data()
+void TestRYSCMOSGST::recordingStart_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("existing");
+    QTest::addColumn<QByteArray>("existing");
+    QTest::addColumn<bool>("starts");
 
-    QTest::newRow("folder that does not exist") << "missing/movie.mov" << false;
-    QTest::newRow("file that exists") << "kept.mov" << true;
+    QTest::newRow("folder that does not exist") << "missing/movie.mov" << QByteArray() << false;
+    QTest::newRow("file that exists") << "kept.mov" << QByteArray("the user's own file") << false;
+    // The window claims the name before it hands it over.
+    QTest::newRow("empty file claimed for it") << "claimed.mov" << QByteArray("") << true;
 }
 
-void TestRYSCMOSGST::recordingThatCannotStart()
+void TestRYSCMOSGST::recordingStart()
 {
     QFETCH(QString, name);
-    QFETCH(bool, existing);
+    QFETCH(QByteArray, existing);
+    QFETCH(bool, starts);
     QTemporaryDir folder;
     const QString path = folder.filePath(name);
-    const QByteArray kept("the user's own file");
-    if (existing) {
+    if (!existing.isNull()) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(kept);
+        file.write(existing);
     }
     auto session = RYSCMOSGST::create(nullptr, pattern(raw(320, 240)), nullptr);
     QVERIFY(session);
 
-    QVERIFY(!session->captureVideo(path));
-    QVERIFY(!session->isCapture());
+    QCOMPARE(session->captureVideo(path), starts);
+    QCOMPARE(session->isCapture(), starts);
     QVERIFY(session->isCameraRunning());
     waitForFrames(*session, 3);
-    if (existing) {
+    if (starts) {
+        session->stopCamera();
+        QCOMPARE(session->takeEndedRecordings().size(), 1);
+        QVERIFY(probeVideo(path, false).ok);
+    } else if (!existing.isEmpty()) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), kept);
+        QCOMPARE(file.readAll(), existing);
     } else {
         QVERIFY(!QFile::exists(path));
     }
@@ -534,22 +625,109 @@ void TestRYSCMOSGST::resolutionChange()
     QCOMPARE(grabOne(*camera).size(), size);
 }
 
+void TestRYSCMOSGST::sizeThatFailsKeepsTheCamera_data()
+{
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("the driver refuses the size") << true;
+    QTest::newRow("the bus has no room for it") << false;
+}
+
 void TestRYSCMOSGST::sizeThatFailsKeepsTheCamera()
 {
-    auto shared = std::make_shared<StartLog>();
-    auto source = std::make_unique<RefusingSource>(raw(320, 240) + ";" + raw(160, 120), shared, QSize(160, 120));
-    RYSCMOSLINUX camera(nullptr, kOrdinaryId, std::move(source), nullptr);
-    QVERIFY(camera.opened);
+    QFETCH(bool, refused);
+    auto node = fakeNode(raw(320, 240) + ";" + raw(160, 120));
+    (refused ? node->refused : node->tooWide) << QSize(160, 120);
+    auto camera = cameraOn(node);
+    QVERIFY(camera->opened);
+    QSignalSpy lost(camera.get(), &RYSCMOS::cameraLost);
+    QSignalSpy failed(camera.get(), &RYSCMOS::streamFailed);
 
-    QVERIFY(!camera.setPreviewResolution(1));
-    QVERIFY(camera.startSCMOSCamera());
-    QCOMPARE(grabOne(camera).size(), QSize(320, 240));
+    QVERIFY(!camera->setPreviewResolution(1));
+    QVERIFY(camera->startSCMOSCamera());
+    QCOMPARE(grabOne(*camera).size(), QSize(320, 240));
     // The failed size is asked once, then the camera is back at its own.
-    QCOMPARE(shared->started, (QList<QSize> {{320, 240}, {160, 120}, {320, 240}}));
+    QCOMPARE(node->starts, (QList<QSize> {{320, 240}, {160, 120}, {320, 240}}));
+    QCoreApplication::processEvents();
+    QVERIFY(lost.isEmpty());
+    QVERIFY(failed.isEmpty());
 
-    shared->refused = QSize();
-    QVERIFY(camera.setPreviewResolution(1));
-    QCOMPARE(grabOne(camera).size(), QSize(160, 120));
+    node->refused.clear();
+    node->tooWide.clear();
+    QVERIFY(camera->setPreviewResolution(1));
+    QCOMPARE(grabOne(*camera).size(), QSize(160, 120));
+}
+
+void TestRYSCMOSGST::streamThatBreaks_data()
+{
+    QTest::addColumn<bool>("pulled");
+
+    QTest::newRow("a frame the decoder cannot read") << false;
+    QTest::newRow("the camera pulled out") << true;
+}
+
+void TestRYSCMOSGST::streamThatBreaks()
+{
+    QFETCH(bool, pulled);
+    auto node = fakeNode("image/jpeg, width=320, height=240, framerate=(fraction){ 30/1 }");
+    auto camera = cameraOn(node);
+    QVERIFY(camera->opened);
+    QSignalSpy stills(camera.get(), &RYSCMOS::grabImageState);
+    QSignalSpy lost(camera.get(), &RYSCMOS::cameraLost);
+    QSignalSpy failed(camera.get(), &RYSCMOS::streamFailed);
+    // A still waits for a frame that will not come.
+    node->held = true;
+    camera->grabImage(QString());
+    if (pulled)
+        node->pull();
+    else
+        node->corruptFrame();
+    node->held = false;
+
+    QSignalSpy& told = pulled ? lost : failed;
+    QTRY_COMPARE_WITH_TIMEOUT(told.size(), 1, 10000);
+    QCOMPARE((pulled ? failed : lost).size(), 0);
+    QCOMPARE(stills.size(), 1);
+    QVERIFY(stills.first().first().value<QImage>().isNull());
+    // The counts stop with the frames.
+    const quint64 frames = camera->framesReceived();
+    QVERIFY(!camera->startSCMOSCamera());
+    camera->grabImage(QString());
+    QCOMPARE(stills.size(), 2);
+    QCOMPARE(camera->framesReceived(), frames);
+    QCoreApplication::processEvents();
+    QCOMPARE(told.size(), 1);
+}
+
+// The camera is pulled out while it records, on a loaded machine: the base
+// source's error comes late, and the encoder lags behind the camera.
+void TestRYSCMOSGST::pulledCameraFinishesItsRecording()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("movie.mov");
+    auto node = fakeNode(raw(320, 240));
+    node->encodeMs = 60;
+    node->lateStreamErrorMs = 300;
+    auto camera = cameraOn(node);
+    QVERIFY(camera->opened);
+    Answers answers(*camera);
+    QSignalSpy lost(camera.get(), &RYSCMOS::cameraLost);
+    QVERIFY(camera->captureVideo(path));
+    const quint64 start = camera->framesReceived();
+    QTRY_VERIFY_WITH_TIMEOUT(camera->framesReceived() >= start + kRecordedFrames, 30000);
+
+    node->pull();
+    // What the window does when it hears of it.
+    QVERIFY(lost.wait(10000));
+    const quint64 recorded = camera->framesReceived() - start;
+    camera->stopCap();
+    camera->stopSCMOSCamera();
+    QCOMPARE(answers.seen, QStringList("finished " + path));
+
+    const VideoProbeResult movie = probeVideo(path, false);
+    QVERIFY2(movie.ok, qPrintable(movie.error));
+    // Every frame up to the pull, but the few the recording missed at its start.
+    QVERIFY2(movie.frames + 3 >= int(recorded), qPrintable(QStringLiteral("%1 of %2").arg(movie.frames).arg(recorded)));
 }
 
 void TestRYSCMOSGST::sessionsGiveBackTheirDescriptors()
@@ -561,6 +739,7 @@ void TestRYSCMOSGST::sessionsGiveBackTheirDescriptors()
         QVERIFY(session->captureVideo(folder.filePath(QStringLiteral("%1.mov").arg(n))));
         waitForFrames(*session, 3);
         session->setPreviewRes(1);
+        QCOMPARE(session->takeEndedRecordings().size(), 1);
         waitForFrames(*session, 1);
     };
     // The first run loads the plug-ins, which keep what they open.
