@@ -509,21 +509,20 @@ bool RYSCMOSGST::captureVideo(const QString& path)
     bool started = branch && branch->play();
     {
         std::lock_guard<std::mutex> lock(stream->mutex);
-        const auto entry = std::find_if(stream->recordings.begin(), stream->recordings.end(),
-            [&branch](const Stream::Recording& recording) { return recording.branch == branch; });
-        if (entry != stream->recordings.end()) {
-            started = started && !entry->ended;
-            entry->starting = false;
-            if (!started)
-                stream->recordings.erase(entry);
+        for (Stream::Recording& recording : stream->recordings) {
+            if (recording.branch == branch) {
+                started = started && !recording.ended;
+                recording.starting = false;
+                recording.ended = !started;
+            }
         }
     }
     if (started)
         return true;
     rySysLog(LOG_ERR, QStringLiteral("%1: cannot record to %2").arg(stream->name, path));
-    if (branch)
-        branch->remove();
     // Nothing of the user's was there: what a failed start left goes.
+    if (branch)
+        takeOut({branch});
     QFile::remove(path);
     return false;
 }
@@ -559,27 +558,38 @@ QVector<RYSCMOSGST::Recording> RYSCMOSGST::takeEndedRecordings()
     {
         std::lock_guard<std::mutex> lock(stream->mutex);
         const Clock::time_point now = Clock::now();
-        auto& recordings = stream->recordings;
-        for (auto it = recordings.begin(); it != recordings.end();) {
-            const bool late = it->stopped && !it->ended && now >= it->deadline;
-            if (!it->ended && !late) {
-                ++it;
+        for (Stream::Recording& recording : stream->recordings) {
+            const bool late = recording.stopped && !recording.ended && now >= recording.deadline;
+            if (!recording.ended && !late)
                 continue;
-            }
             if (late)
                 rySysLog(LOG_ERR, QStringLiteral("%1: the recording was not completed in time").arg(stream->name));
-            ended.append({it->branch->path(), it->ended && it->whole});
-            branches.push_back(it->branch);
-            it = recordings.erase(it);
+            ended.append({recording.branch->path(), recording.ended && recording.whole});
+            recording.ended = true;
+            branches.push_back(recording.branch);
         }
     }
+    takeOut(branches);
+    return ended;
+}
+
+void RYSCMOSGST::takeOut(const std::vector<std::shared_ptr<RYRecordingBranch>>& branches)
+{
     for (const std::shared_ptr<RYRecordingBranch>& branch : branches) {
         branch->remove();
         // Stopped before its first frame: the file holds nothing to keep.
         if (!branch->holdsFrames())
             QFile::remove(branch->path());
     }
-    return ended;
+    // Listed until it left the pipeline: what its elements posted on their
+    // way out stays theirs.
+    std::lock_guard<std::mutex> lock(stream->mutex);
+    auto& recordings = stream->recordings;
+    recordings.erase(std::remove_if(recordings.begin(), recordings.end(),
+                         [&branches](const Stream::Recording& recording) {
+                             return std::find(branches.begin(), branches.end(), recording.branch) != branches.end();
+                         }),
+        recordings.end());
 }
 
 QList<QSize> RYSCMOSGST::getReso() const

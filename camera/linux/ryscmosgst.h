@@ -13,9 +13,11 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QWidget;
 class RYPreviewCarrier;
+class RYRecordingBranch;
 
 class RYSCMOSGST
 {
@@ -109,6 +111,8 @@ private:
     void halt();
     // Waits at most kFinishLimitMs for every stopped recording to end.
     void finishRecordings();
+    // Takes the recordings' branches out of the pipeline, and out of the list.
+    void takeOut(const std::vector<std::shared_ptr<RYRecordingBranch>>& branches);
 
     std::unique_ptr<RYCaptureSource> source;
     std::unique_ptr<UVCParameterControl> control;
