@@ -21,6 +21,9 @@ namespace {
 
 const QString kOrdinaryId = QStringLiteral("0x014000001b176689");
 constexpr int kRecordedFrames = 20;
+// Frames on their way to the picture when a recording starts, which the
+// recording does not get.
+constexpr int kHeldByThePicture = 3;
 constexpr int kKilledAfterMs = 4000;
 
 // One raw format of one size at one rate, as v4l2src writes it.
@@ -88,6 +91,25 @@ struct Answers {
             [this](const QString& path) { seen << QStringLiteral("finished ") + path; });
         QObject::connect(&camera, &RYSCMOS::recordingFailed, &camera,
             [this](const QString& path) { seen << QStringLiteral("failed ") + path; });
+    }
+};
+
+// A camera on a fake node, told what it is like before it opens, with a
+// file to record to in a folder of its own.
+struct Recorder {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("movie.mov");
+    std::shared_ptr<FakeV4l2Camera> node;
+    std::unique_ptr<RYSCMOSLINUX> camera;
+    std::unique_ptr<Answers> answers;
+
+    explicit Recorder(const QByteArray& caps, const std::function<void(FakeV4l2Camera&)>& tell = {})
+        : node(fakeNode(caps))
+    {
+        if (tell)
+            tell(*node);
+        camera = cameraOn(node);
+        answers = std::make_unique<Answers>(*camera);
     }
 };
 
@@ -446,82 +468,69 @@ void TestRYSCMOSGST::recordingPlaysWithItsLength()
 
 void TestRYSCMOSGST::recordingLeavesTheStreamAlone()
 {
-    QTemporaryDir folder;
-    const QString path = folder.filePath("movie.mov");
     // A camera slow to give its first frame after a start.
-    auto node = fakeNode(raw(320, 240));
-    node->firstFrameMs = 700;
-    auto camera = cameraOn(node);
-    QVERIFY(camera->opened);
-    Answers answers(*camera);
-    QSignalSpy failures(camera.get(), &RYSCMOS::streamFailed);
+    Recorder r(raw(320, 240), [](FakeV4l2Camera& node) { node.firstFrameMs = 700; });
+    QVERIFY(r.camera->opened);
+    QSignalSpy failures(r.camera.get(), &RYSCMOS::streamFailed);
 
-    QVERIFY(camera->captureVideo(path));
-    QVERIFY(camera->isCap());
-    // The picture goes on from the frame it had: nothing restarts.
-    const quint64 before = camera->framesReceived();
-    QTRY_VERIFY_WITH_TIMEOUT(camera->framesReceived() >= before + kRecordedFrames, 30000);
-    camera->stopCap();
-    QVERIFY(!camera->isCap());
-    QTRY_COMPARE_WITH_TIMEOUT(answers.seen, QStringList("finished " + path), 30000);
-    const quint64 after = camera->framesReceived();
-    QTRY_VERIFY_WITH_TIMEOUT(camera->framesReceived() > after, 30000);
-    QCOMPARE(node->starts, QList<QSize> {QSize(320, 240)});
+    QVERIFY(r.camera->captureVideo(r.path));
+    QVERIFY(r.camera->isCap());
+    // The picture goes on from the frame it had: nothing restarts. Its
+    // queue still holds a few frames from before the recording.
+    const quint64 before = r.camera->framesReceived();
+    QTRY_VERIFY_WITH_TIMEOUT(r.camera->framesReceived() >= before + kRecordedFrames + kHeldByThePicture, 30000);
+    r.camera->stopCap();
+    QVERIFY(!r.camera->isCap());
+    QTRY_COMPARE_WITH_TIMEOUT(r.answers->seen, QStringList("finished " + r.path), 30000);
+    const quint64 after = r.camera->framesReceived();
+    QTRY_VERIFY_WITH_TIMEOUT(r.camera->framesReceived() > after, 30000);
+    QCOMPARE(r.node->starts, QList<QSize> {QSize(320, 240)});
     QVERIFY(failures.isEmpty());
 
-    const VideoProbeResult movie = probeVideo(path, false);
+    const VideoProbeResult movie = probeVideo(r.path, false);
     QVERIFY2(movie.ok, qPrintable(movie.error));
     QVERIFY2(movie.frames >= kRecordedFrames, qPrintable(QString::number(movie.frames)));
 }
 
 void TestRYSCMOSGST::recordingWithoutAFrame()
 {
-    QTemporaryDir folder;
-    const QString path = folder.filePath("movie.mov");
-    auto node = fakeNode(raw(320, 240));
-    auto camera = cameraOn(node);
-    QVERIFY(camera->opened);
-    Answers answers(*camera);
-    node->held = true;
-    QVERIFY(camera->captureVideo(path));
-    camera->stopCap();
-    QTRY_COMPARE_WITH_TIMEOUT(answers.seen, QStringList("failed " + path), 30000);
-    QVERIFY(!QFile::exists(path));
+    Recorder r(raw(320, 240));
+    QVERIFY(r.camera->opened);
+    r.node->held = true;
+    QVERIFY(r.camera->captureVideo(r.path));
+    r.camera->stopCap();
+    QTRY_COMPARE_WITH_TIMEOUT(r.answers->seen, QStringList("failed " + r.path), 30000);
+    QVERIFY(!QFile::exists(r.path));
 }
 
 void TestRYSCMOSGST::recordingWhoseFileFillsTheDisk()
 {
-    QTemporaryDir folder;
-    const QString path = folder.filePath("movie.mov");
-    auto node = fakeNode(raw(640, 480));
-    node->scroll = 8;
-    auto camera = cameraOn(node);
-    QVERIFY(camera->opened);
-    Answers answers(*camera);
+    Recorder r(raw(640, 480), [](FakeV4l2Camera& node) { node.scroll = 8; });
+    QVERIFY(r.camera->opened);
     {
         FileSizeLimit full(64 * 1024);
         QVERIFY(full.isValid());
-        QVERIFY(camera->captureVideo(path));
-        QTRY_COMPARE_WITH_TIMEOUT(answers.seen, QStringList("failed " + path), 30000);
+        QVERIFY(r.camera->captureVideo(r.path));
+        QTRY_COMPARE_WITH_TIMEOUT(r.answers->seen, QStringList("failed " + r.path), 30000);
     }
-    QVERIFY(!camera->isCap());
-    QVERIFY(QFileInfo(path).size() <= 64 * 1024);
+    QVERIFY(!r.camera->isCap());
+    QVERIFY(QFileInfo(r.path).size() <= 64 * 1024);
 
     // The live picture goes on, without the recording and without a restart.
-    QVERIFY(camera->startSCMOSCamera());
-    QCOMPARE(grabOne(*camera).size(), QSize(640, 480));
-    QCOMPARE(node->starts.size(), 1);
-    camera->stopCap();
+    QVERIFY(r.camera->startSCMOSCamera());
+    QCOMPARE(grabOne(*r.camera).size(), QSize(640, 480));
+    QCOMPARE(r.node->starts.size(), 1);
+    r.camera->stopCap();
     QCoreApplication::processEvents();
-    QCOMPARE(answers.seen.size(), 1);
+    QCOMPARE(r.answers->seen.size(), 1);
     // The next recording works.
-    const QString next = folder.filePath("next.mov");
-    QVERIFY(camera->captureVideo(next));
-    const quint64 frames = camera->framesReceived();
-    QTRY_VERIFY_WITH_TIMEOUT(camera->framesReceived() >= frames + 5, 30000);
-    camera->stopCap();
-    QTRY_COMPARE_WITH_TIMEOUT(answers.seen.size(), 2, 30000);
-    QCOMPARE(answers.seen.last(), "finished " + next);
+    const QString next = r.folder.filePath("next.mov");
+    QVERIFY(r.camera->captureVideo(next));
+    const quint64 frames = r.camera->framesReceived();
+    QTRY_VERIFY_WITH_TIMEOUT(r.camera->framesReceived() >= frames + 5, 30000);
+    r.camera->stopCap();
+    QTRY_COMPARE_WITH_TIMEOUT(r.answers->seen.size(), 2, 30000);
+    QCOMPARE(r.answers->seen.last(), "finished " + next);
     QVERIFY(probeVideo(next, false).ok);
 }
 
@@ -703,31 +712,29 @@ void TestRYSCMOSGST::streamThatBreaks()
 // source's error comes late, and the encoder lags behind the camera.
 void TestRYSCMOSGST::pulledCameraFinishesItsRecording()
 {
-    QTemporaryDir folder;
-    const QString path = folder.filePath("movie.mov");
-    auto node = fakeNode(raw(320, 240));
-    node->encodeMs = 60;
-    node->lateStreamErrorMs = 300;
-    auto camera = cameraOn(node);
-    QVERIFY(camera->opened);
-    Answers answers(*camera);
-    QSignalSpy lost(camera.get(), &RYSCMOS::cameraLost);
-    QVERIFY(camera->captureVideo(path));
-    const quint64 start = camera->framesReceived();
-    QTRY_VERIFY_WITH_TIMEOUT(camera->framesReceived() >= start + kRecordedFrames, 30000);
+    Recorder r(raw(320, 240), [](FakeV4l2Camera& node) {
+        node.encodeMs = 60;
+        node.lateStreamErrorMs = 300;
+    });
+    QVERIFY(r.camera->opened);
+    QSignalSpy lost(r.camera.get(), &RYSCMOS::cameraLost);
+    QVERIFY(r.camera->captureVideo(r.path));
+    const quint64 start = r.camera->framesReceived();
+    QTRY_VERIFY_WITH_TIMEOUT(r.camera->framesReceived() >= start + kRecordedFrames, 30000);
 
-    node->pull();
+    r.node->pull();
     // What the window does when it hears of it.
     QVERIFY(lost.wait(10000));
-    const quint64 recorded = camera->framesReceived() - start;
-    camera->stopCap();
-    camera->stopSCMOSCamera();
-    QCOMPARE(answers.seen, QStringList("finished " + path));
+    const quint64 recorded = r.camera->framesReceived() - start;
+    r.camera->stopCap();
+    r.camera->stopSCMOSCamera();
+    QCOMPARE(r.answers->seen, QStringList("finished " + r.path));
 
-    const VideoProbeResult movie = probeVideo(path, false);
+    const VideoProbeResult movie = probeVideo(r.path, false);
     QVERIFY2(movie.ok, qPrintable(movie.error));
-    // Every frame up to the pull, but the few the recording missed at its start.
-    QVERIFY2(movie.frames + 3 >= int(recorded), qPrintable(QStringLiteral("%1 of %2").arg(movie.frames).arg(recorded)));
+    // Every frame up to the pull.
+    QVERIFY2(movie.frames + kHeldByThePicture >= int(recorded),
+        qPrintable(QStringLiteral("%1 of %2").arg(movie.frames).arg(recorded)));
 }
 
 void TestRYSCMOSGST::sessionsGiveBackTheirDescriptors()
