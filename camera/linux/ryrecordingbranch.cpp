@@ -16,7 +16,7 @@ GstElement* addElement(GstBin* bin, const char* factory)
 }
 
 // The camera's stream must not stop for its recording: whatever the branch
-// answers (a full disk, its end, its removal), the tee goes on.
+// answers (a full disk, its end), the tee goes on.
 GstFlowReturn passOn(GstPad* pad, GstObject* parent, GstBuffer* buffer)
 {
     gst_proxy_pad_chain_default(pad, parent, buffer);
@@ -131,10 +131,10 @@ void RYRecordingBranch::finish()
 
 void RYRecordingBranch::remove()
 {
-    if (teePad)
-        gst_pad_unlink(teePad.get(), input.get());
-    gst_element_set_state(bin.get(), GST_STATE_NULL);
-    gst_bin_remove(GST_BIN(pipeline.get()), bin.get());
+    // Released first, the tee's pad is unlinked and what a push still under
+    // way answers is ignored: the branch can stop.
     if (teePad)
         gst_element_release_request_pad(tee.get(), teePad.get());
+    gst_element_set_state(bin.get(), GST_STATE_NULL);
+    gst_bin_remove(GST_BIN(pipeline.get()), bin.get());
 }

@@ -75,6 +75,9 @@ struct RYSCMOSGST::Stream {
 
     std::mutex mutex;
     std::condition_variable changed;
+    // Held while stills are answered, so that the answers go out in the
+    // order asked: a frame's still before the failed ones after it.
+    std::mutex answering;
     QString name;
     std::shared_ptr<RYFrameSlot> slot = std::make_shared<RYFrameSlot>();
     StillDone stillDone;
@@ -160,11 +163,17 @@ struct RYSCMOSGST::Stream {
             }
             changed.notify_all();
         }
-        // No frame will come to serve them.
-        for (int i = 0; i < stills && answer; ++i)
-            answer(QString());
+        answerFailed(stills, answer);
         if (notify)
             notify();
+    }
+
+    // No frame will come to serve them.
+    void answerFailed(int stills, const StillDone& answer)
+    {
+        std::lock_guard<std::mutex> order(answering);
+        for (int i = 0; i < stills && answer; ++i)
+            answer(QString());
     }
 
     void endOfFile(GstMessage* message)
@@ -194,8 +203,7 @@ struct RYSCMOSGST::Stream {
         const int stills = std::exchange(pendingStills, 0);
         const StillDone answer = stillDone;
         lock.unlock();
-        for (int i = 0; i < stills && answer; ++i)
-            answer(QString());
+        answerFailed(stills, answer);
     }
 
     static GstFlowReturn onSample(GstAppSink* sink, gpointer self)
@@ -221,6 +229,7 @@ struct RYSCMOSGST::Stream {
             GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), QImage::Format_RGB32);
         slot->store(picture);
         StillDone done;
+        std::unique_lock<std::mutex> order(answering);
         {
             std::lock_guard<std::mutex> lock(mutex);
             ++frames;
@@ -233,6 +242,7 @@ struct RYSCMOSGST::Stream {
         }
         if (done)
             deliverStill(picture, done);
+        order.unlock();
         gst_video_frame_unmap(&frame);
     }
 

@@ -684,9 +684,13 @@ void TestRYSCMOSGST::streamThatBreaks()
     QSignalSpy stills(camera.get(), &RYSCMOS::grabImageState);
     QSignalSpy lost(camera.get(), &RYSCMOS::cameraLost);
     QSignalSpy failed(camera.get(), &RYSCMOS::streamFailed);
-    // A still waits for a frame that will not come.
+    // Stills wait for frames that will not come. Those already on their way
+    // to the picture, at most one in each stage behind the camera, serve the
+    // first of them.
+    constexpr int kAsked = 6;
     node->held = true;
-    camera->grabImage(QString());
+    for (int i = 0; i < kAsked; ++i)
+        camera->grabImage(QString());
     if (pulled)
         node->pull();
     else
@@ -696,13 +700,13 @@ void TestRYSCMOSGST::streamThatBreaks()
     QSignalSpy& told = pulled ? lost : failed;
     QTRY_COMPARE_WITH_TIMEOUT(told.size(), 1, 10000);
     QCOMPARE((pulled ? failed : lost).size(), 0);
-    QCOMPARE(stills.size(), 1);
-    QVERIFY(stills.first().first().value<QImage>().isNull());
+    QCOMPARE(stills.size(), kAsked);
+    QVERIFY(stills.last().first().value<QImage>().isNull());
     // The counts stop with the frames.
     const quint64 frames = camera->framesReceived();
     QVERIFY(!camera->startSCMOSCamera());
     camera->grabImage(QString());
-    QCOMPARE(stills.size(), 2);
+    QCOMPARE(stills.size(), kAsked + 1);
     QCOMPARE(camera->framesReceived(), frames);
     QCoreApplication::processEvents();
     QCOMPARE(told.size(), 1);
