@@ -123,7 +123,8 @@ bool MainWindow::OpenUvc()
 void MainWindow::ShowUvcOpenFailure()
 {
     if (m_uvcCamera && m_uvcCamera->busy) {
-        m_ui->Critical(this, m_lang.value(QStringLiteral("ids_error")), m_lang.value(QStringLiteral("ids_error_uvc_busy")));
+        m_ui->Critical(this, m_lang.value(QStringLiteral("ids_error")),
+                       m_lang.value(QStringLiteral("ids_error_uvc_busy")));
         return;
     }
     if (!m_uvcCamera || m_uvcCamera->deniedNode.isEmpty()) {

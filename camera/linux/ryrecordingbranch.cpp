@@ -110,23 +110,21 @@ bool RYRecordingBranch::play()
 
 void RYRecordingBranch::finish()
 {
-    if (!teePad) {
-        gst_pad_send_event(input.get(), gst_event_new_eos());
+    if (!teePad)
         return;
-    }
+    using Weak = std::weak_ptr<RYRecordingBranch>;
     // Runs at once when the tee is idle, else on its streaming thread right
     // after its push: the GUI thread waits for no frame.
-    auto* self = new std::weak_ptr<RYRecordingBranch>(weak_from_this());
     gst_pad_add_probe(
         teePad.get(), GST_PAD_PROBE_TYPE_IDLE,
         [](GstPad*, GstPadProbeInfo*, gpointer data) {
-            if (const std::shared_ptr<RYRecordingBranch> branch = static_cast<std::weak_ptr<RYRecordingBranch>*>(data)->lock()) {
+            if (const std::shared_ptr<RYRecordingBranch> branch = static_cast<Weak*>(data)->lock()) {
                 gst_pad_unlink(branch->teePad.get(), branch->input.get());
                 gst_pad_send_event(branch->input.get(), gst_event_new_eos());
             }
             return GST_PAD_PROBE_REMOVE;
         },
-        self, [](gpointer data) { delete static_cast<std::weak_ptr<RYRecordingBranch>*>(data); });
+        new Weak(weak_from_this()), [](gpointer data) { delete static_cast<Weak*>(data); });
 }
 
 void RYRecordingBranch::remove()

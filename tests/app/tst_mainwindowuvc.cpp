@@ -596,7 +596,8 @@ private slots:
         };
         h.uvc().camera->failRecording();
 
-        QTRY_COMPARE(h.script().criticalTexts(), QStringList({writeFailed, text("ids_dscap_internal_surpriseremoval")}));
+        QTRY_COMPARE(h.script().criticalTexts(),
+                     QStringList({writeFailed, text("ids_dscap_internal_surpriseremoval")}));
         QCOMPARE(h.uvc().liveCameras, 0);
         QCOMPARE(h.uvc().deletedInOwnCall, 0);
     }

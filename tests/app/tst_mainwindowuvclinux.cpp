@@ -196,6 +196,8 @@ void TestMainWindowUvcLinux::pulledOutCameraIsClosed_data()
     const QString removed = text("ids_dscap_internal_surpriseremoval");
     QTest::newRow("it leaves the hot-plug list") << "unlisted" << removed;
     QTest::newRow("its stream breaks, then it leaves the list") << "pulled" << removed;
+    // The base source's error comes late and the encoder lags behind.
+    QTest::newRow("pulled on a loaded machine") << "pulled late" << removed;
     // Still attached and listed: the camera's stream failed, not the camera.
     QTest::newRow("a frame its decoder cannot read") << "corrupt" << text("ids_dscap_internal_previewfail");
 }
@@ -209,6 +211,10 @@ void TestMainWindowUvcLinux::pulledOutCameraIsClosed()
     MainWindowHarness h;
     applicationStore().setValue("RecordPath", movies.path());
     auto machine = std::make_shared<Machine>();
+    if (fault == "pulled late") {
+        machine->camera->encodeMs = 60;
+        machine->camera->lateStreamErrorMs = 300;
+    }
     QVERIFY(openCamera(h, machine));
     QTRY_VERIFY_WITH_TIMEOUT(h.frameInfoText().contains(QLatin1String("fps")), 10000);
     QGraphicsView* view = h.view(0)->GetGraphicsView();
@@ -223,7 +229,7 @@ void TestMainWindowUvcLinux::pulledOutCameraIsClosed()
     QVERIFY(h.script().boxes.isEmpty());
     if (fault == "unlisted") {
         machine->plug({kMouse, kHub});
-    } else if (fault == "pulled") {
+    } else if (fault.startsWith("pulled")) {
         machine->camera->pull();
         QTRY_VERIFY_WITH_TIMEOUT(!h.script().boxes.isEmpty(), 10000);
         machine->plug({kMouse, kHub});
