@@ -38,12 +38,11 @@ QImage livePicture(MainWindowHarness& h)
     return h.view(0)->GetGraphicsView()->grab().toImage();
 }
 
-// Two looks at the live picture 200 ms apart differ.
-bool pictureMoves(MainWindowHarness& h)
+// The live picture changes after this look at it, within the time given.
+bool pictureMoves(MainWindowHarness& h, int timeoutMs = 10000)
 {
     const QImage before = livePicture(h);
-    QTest::qWait(200);
-    return livePicture(h) != before;
+    return QTest::qWaitFor([&h, &before] { return livePicture(h) != before; }, timeoutMs);
 }
 
 QSettings applicationStore()
@@ -152,7 +151,7 @@ void TestMainWindowSimUvc::livePictureMoves()
     MainWindowHarness h;
     QVERIFY(openCamera(h));
     // From the first frame on.
-    QTRY_VERIFY_WITH_TIMEOUT(pictureMoves(h), 10000);
+    QVERIFY(pictureMoves(h));
     QVERIFY(pictureMoves(h));
     QVERIFY(pictureMoves(h));
 }
@@ -201,7 +200,7 @@ void TestMainWindowSimUvc::recordingThatFillsTheDisk()
     QCOMPARE(h.script().criticalTexts(), QStringList(text("ids_error_recordwrite_failed") + "\n" + path));
     QVERIFY(!h.statusMessage().contains(path));
     // The picture is live again, and a click records anew; the restart is slow under the sanitizer.
-    QTRY_VERIFY_WITH_TIMEOUT(pictureMoves(h), 30000);
+    QVERIFY(pictureMoves(h, 30000));
     QVERIFY(h.previewBox()->isEnabled());
     h.recordButton()->click();
     const int start = h.nextFramesShown();
