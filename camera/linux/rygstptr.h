@@ -16,9 +16,3 @@ struct RYCapsUnref {
     void operator()(GstCaps* caps) const { gst_caps_unref(caps); }
 };
 using RYCapsPtr = std::unique_ptr<GstCaps, RYCapsUnref>;
-
-// Takes the floating reference of a new object, or a reference of one that has none.
-template <typename Object> Object* ryRefSink(Object* object)
-{
-    return object ? static_cast<Object*>(gst_object_ref_sink(object)) : nullptr;
-}
