@@ -290,8 +290,8 @@ private:
     int StopKestnamRecording();
     // Whether the last recording left a file; an empty one is removed.
     bool LastRecordingKept();
-    // A UVC recording whose file failed: reported as a failed write.
-    void OnUvcRecordingFailed();
+    // The UVC camera's answer to a recording: its file whole, or failed.
+    void OnUvcRecordingEnded(const QString& path, bool whole);
 
     // Application settings
     void LoadSettingParam();
@@ -322,6 +322,9 @@ private:
     // Shows the variant of each panel family that suits a camera of this kind.
     void ChoosePanels(int type);
     void FillResolutions(const UsbCameraModel* model);
+    // Says why the camera of the clicked line did not open, with the list
+    // built anew: gone, or failing.
+    void ShowOpenRefused();
 
     // Opening and closing a camera
     // What the open camera needs, copied at opening: the list may be rebuilt
@@ -500,8 +503,6 @@ private:
     QTime m_recordClock;
     QString m_lastRecordPath;
     bool m_recording = false;
-    // Set when the UVC camera reports its recording failed.
-    bool m_uvcRecordFailed = false;
     bool m_grab = false;
     bool m_sliderPressed = false;
     // While a camera's own values are shown on the panels, the slots that
@@ -608,6 +609,10 @@ private:
     void OnUvcStill(const QImage& image);
     // Closes the open UVC camera as removed when the settled list lacks it.
     void OnUvcListSettled();
+    // The stream of the open UVC camera broke: removed when the list lacks
+    // it, else a failed preview.
+    void OnUvcStreamFailed();
+    bool UvcCameraListed() const;
     std::unique_ptr<RYSCMOSCAMERA> m_uvcCameras;
     RYSCMOS* m_uvcCamera = nullptr;
     QVector<RYSCMOSDeviceName> m_uvcDevices;

@@ -83,7 +83,8 @@ void MainWindow::OnEventHotPlug()
 
 void MainWindow::OnCamClicked(RYCamList list)
 {
-    if (m_zizozud || m_kestnam || m_uvcCamera)
+    // A UVC camera that could not open streams nothing: a click opens anew.
+    if (IsCameraOpen())
         return;
     if (list.type == CAMTYPE_USB) {
         if (list.index < 0 || list.index >= m_zizozudCount)
@@ -106,6 +107,18 @@ void MainWindow::OnCamClicked(RYCamList list)
     }
     m_camType = list.type;
     OnOpenCamera(list.type);
+}
+
+void MainWindow::ShowOpenRefused()
+{
+    EnumCamList(false);
+    const QList<RYCamList> lines = m_camListPanel->getCurrentCamList();
+    const bool listed = std::any_of(lines.begin(), lines.end(), [this](const RYCamList& line) {
+        return line.type == m_camType && line.name == m_openCamera.name;
+    });
+    m_ui->Critical(this, m_lang.value(QStringLiteral("ids_error")),
+                   m_lang.value(QLatin1String(listed ? "ids_dscap_internal_previewfail"
+                                                      : "ids_dscap_internal_surpriseremoval")));
 }
 
 namespace {

@@ -164,6 +164,8 @@ QImage MainWindow::FrameImage(const unsigned char* frame, unsigned width, unsign
 void MainWindow::OnEventCameraDisConnected()
 {
     OnCameraFailure("ids_dscap_internal_surpriseremoval");
+    // The camera that left is listed no more.
+    EnumCamList(false);
 }
 
 void MainWindow::OnEventUsbError()
@@ -226,14 +228,7 @@ void MainWindow::OnShowFrameInfo()
     }
     const qint64 elapsed = m_elapsedTimer.isValid() ? m_elapsedTimer.elapsed() : 0;
     const QString pattern = m_lang.value(QStringLiteral("ids_kestview_video_framerate"));
-    QString text;
-    if (m_uvcCamera) {
-        // The platform draws a UVC camera's frames; only the camera counts them.
-        const double rate = m_uvcCamera->getFramerate();
-        const auto frames = quint32(qint64(double(elapsed) * rate / 1000.0));
-        text = FrameInfoTextAtRate(pattern, rate, frames, recordSeconds);
-    } else {
-        text = FrameInfoText(pattern, m_frameCounter, elapsed, recordSeconds);
-    }
-    emit showFrameInfo(text);
+    // The platform draws a UVC camera's frames; only the camera counts them.
+    const quint64 frames = m_uvcCamera ? m_uvcCamera->framesReceived() : m_frameCounter;
+    emit showFrameInfo(FrameInfoText(pattern, frames, elapsed, recordSeconds));
 }

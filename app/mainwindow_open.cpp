@@ -54,8 +54,10 @@ bool MainWindow::OpenZizozud()
     m_openCamera.model.stillCount = std::min(m_openCamera.model.stillCount, m_openCamera.model.previewCount);
 
     m_zizozud = sdkCall(m_loader->Zizozud_Open, nullptr, m_openCamera.id.constData());
-    if (!m_zizozud)
+    if (!m_zizozud) {
+        ShowOpenRefused();
         return false;
+    }
     // A stored live size the camera no longer offers.
     if (m_openCamera.model.previewCount > 0)
         m_previewIndex = std::clamp(m_previewIndex, 0, int(m_openCamera.model.previewCount) - 1);
@@ -89,8 +91,10 @@ bool MainWindow::OpenKestnam()
         QString::fromUtf8(SdkField(m_kestnamRecord.displayName, sizeof m_kestnamRecord.displayName));
 
     m_kestnam = sdkCall(m_loader->Kestnam_Open, nullptr, &m_openCamera.kestnam);
-    if (!m_kestnam)
+    if (!m_kestnam) {
+        ShowOpenRefused();
         return false;
+    }
     int width = 0, height = 0;
     sdkCall(m_loader->Kestnam_get_Size, -1, m_kestnam, &width, &height);
     if (!StartStream(width, height, [this] {

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -161,12 +162,20 @@ void MainWindow::OnVideoWriteFailed()
     emit stopedRecordVideo(closed == 0 ? kWriteFailed : -1);
 }
 
-void MainWindow::OnUvcRecordingFailed()
+void MainWindow::OnUvcRecordingEnded(const QString& path, bool whole)
 {
-    // The camera keeps what it wrote; the live picture goes on without it.
-    m_uvcRecordFailed = true;
-    m_recording = false;
-    emit stopedRecordVideo(kWriteFailed);
+    // A recording whose file failed while it ran has ended; the camera keeps
+    // what it wrote, and the live picture goes on without it.
+    if (m_recording && path == m_lastRecordPath)
+        m_recording = false;
+    // The file answered is named, also when another recording has been asked
+    // for since, and also once the camera has closed and its wiring is gone.
+    const QString asked = std::exchange(m_lastRecordPath, path);
+    OnStopedRecordVideo(whole ? 0 : kWriteFailed);
+    m_lastRecordPath = asked;
+    // A closed camera offers no size to choose.
+    if (!IsCameraOpen())
+        m_activeCapturePanel->EnableUI(1, false);
 }
 
 void MainWindow::OnStopRecordVideo()
@@ -187,11 +196,8 @@ void MainWindow::OnStopRecordVideo()
     } else if (m_kestnam) {
         emit stopedRecordVideo(StopKestnamRecording());
     } else if (m_uvcCamera) {
-        m_uvcRecordFailed = false;
+        // The camera answers once the file is finished.
         m_uvcCamera->stopCap();
-        // A file that could not be finished has been reported already.
-        if (!m_uvcRecordFailed)
-            emit stopedRecordVideo(0);
     }
 }
 

@@ -86,7 +86,10 @@ void MainWindow::ChangeUvcPreview(int index)
     // Both lists of a UVC camera hold its sizes: the still follows the live size.
     m_previewIndex = index;
     m_stillIndex = index;
-    if (!m_uvcCamera->setPreviewResolution(index)) {
+    if (m_uvcCamera->setPreviewResolution(index)) {
+        // The camera counts its frames anew at every size.
+        m_elapsedTimer.restart();
+    } else {
         // The camera is back at the size that worked; the lists say so.
         m_previewIndex = working;
         m_stillIndex = working;

@@ -31,14 +31,27 @@ void MainWindow::AddUvcLines()
     }
 }
 
+bool MainWindow::UvcCameraListed() const
+{
+    const QString& id = m_openCamera.uvcId;
+    return std::any_of(m_uvcDevices.begin(), m_uvcDevices.end(),
+                       [&id](const RYSCMOSDeviceName& device) { return device.id == id; });
+}
+
 void MainWindow::OnUvcListSettled()
 {
     m_uvcListCheckPending = false;
+    if (m_uvcCamera && m_uvcCamera->opened && !UvcCameraListed())
+        OnEventCameraDisConnected();
+}
+
+void MainWindow::OnUvcStreamFailed()
+{
     if (!m_uvcCamera || !m_uvcCamera->opened)
         return;
-    const QString& id = m_openCamera.uvcId;
-    if (std::none_of(m_uvcDevices.begin(), m_uvcDevices.end(),
-                     [&id](const RYSCMOSDeviceName& device) { return device.id == id; }))
+    if (UvcCameraListed())
+        OnEventUsbError();
+    else
         OnEventCameraDisConnected();
 }
 
@@ -54,16 +67,21 @@ bool MainWindow::OpenUvc()
     const bool added = TakeLiveTab();
     QString id = m_openCamera.uvcId;
     m_uvcCamera = m_uvcCameras->createSCMOSCamera(this, m_liveView->GetGraphicsView(), id);
-    // Until its tab is closed a camera that did not open stays the current
-    // one, so the list takes no other click; one not even created leaves
-    // nothing to wait for.
+    // A camera that did not open stays the current one, with its tab, until
+    // its tab is closed or the list is clicked again.
     if (!m_uvcCamera || !m_uvcCamera->opened) {
         ShowUvcOpenFailure();
         return false;
     }
     // Queued also where the camera answers from inside its own call, since
-    // the answer may close it.
+    // the answer may close it, or run a message box whose events do.
     const quint64 closings = m_uvcClosings;
+    const auto whileOpen = [this, closings](void (MainWindow::*handle)()) {
+        return [this, closings, handle] {
+            if (closings == m_uvcClosings)
+                (this->*handle)();
+        };
+    };
     connect(
         m_uvcCamera, &RYSCMOS::grabImageState, this,
         [this, closings](QImage image) {
@@ -71,14 +89,17 @@ bool MainWindow::OpenUvc()
                 OnUvcStill(image);
         },
         Qt::QueuedConnection);
+    connect(m_uvcCamera, &RYSCMOS::cameraLost, this, whileOpen(&MainWindow::OnEventCameraDisConnected),
+            Qt::QueuedConnection);
+    connect(m_uvcCamera, &RYSCMOS::streamFailed, this, whileOpen(&MainWindow::OnUvcStreamFailed),
+            Qt::QueuedConnection);
+    // A recording's answer names its file, also once the camera is closed.
     connect(
-        m_uvcCamera, &RYSCMOS::cameraLost, this,
-        [this, closings] {
-            if (closings == m_uvcClosings)
-                OnEventCameraDisConnected();
-        },
-        Qt::QueuedConnection);
-    connect(m_uvcCamera, &RYSCMOS::recordingFailed, this, &MainWindow::OnUvcRecordingFailed);
+        m_uvcCamera, &RYSCMOS::recordingFinished, this,
+        [this](const QString& path) { OnUvcRecordingEnded(path, true); }, Qt::QueuedConnection);
+    connect(
+        m_uvcCamera, &RYSCMOS::recordingFailed, this,
+        [this](const QString& path) { OnUvcRecordingEnded(path, false); }, Qt::QueuedConnection);
     // The camera opens at its first size; the lists filled below must not
     // restart it at the size of the camera open before.
     m_previewIndex = 0;
@@ -101,6 +122,11 @@ bool MainWindow::OpenUvc()
 
 void MainWindow::ShowUvcOpenFailure()
 {
+    if (m_uvcCamera && m_uvcCamera->busy) {
+        m_ui->Critical(this, m_lang.value(QStringLiteral("ids_error")),
+                       m_lang.value(QStringLiteral("ids_error_uvc_busy")));
+        return;
+    }
     if (!m_uvcCamera || m_uvcCamera->deniedNode.isEmpty()) {
         m_ui->Critical(this, QString(), QStringLiteral("Please re-plug the camera!"));
         return;

@@ -73,13 +73,19 @@ public:
     virtual void getDefaultDenoise(long* min, long* max, long* def) = 0;
     virtual void setDenoise(long value) = 0;
     virtual void resizeWindow() = 0;
+    // The camera's nominal rate at its size.
     virtual double getFramerate() = 0;
+    // The frames the camera has delivered since it started or last changed
+    // its size.
+    virtual quint64 framesReceived() = 0;
 
     // Set by the implementation when its capture session could be created.
     bool opened = false;
     // The camera's video node, when it exists but this user may not read
     // and write it; empty otherwise.
     QString deniedNode;
+    // Not opened because another program holds the camera.
+    bool busy = false;
 
 signals:
     // The answer to one grabImage(): the still, or an empty image when it
@@ -88,12 +94,17 @@ signals:
     // Mostly emitted from the capture thread, so receivers connect with the
     // automatic or queued type.
     void grabImageState(QImage image);
-    // A recording ended because its file could not be written or its stream
-    // failed; the live picture goes on. Emitted on the GUI thread, also from
-    // inside stopCap() when the file could not be finished.
-    void recordingFailed();
-    // The open camera can no longer be read, mostly because it was pulled
-    // out. Emitted from whichever thread saw it, also from inside a call of
-    // this object, so receivers connect with the queued type.
+    // Every recording that captureVideo() started gets one of these two
+    // answers: finished once its file is whole after stopCap(), failed when
+    // its file could not be written or finished (the live picture goes on).
+    // Emitted on the GUI thread, also from inside stopSCMOSCamera(), so
+    // receivers connect with the queued type.
+    void recordingFinished(const QString& path);
+    void recordingFailed(const QString& path);
+    // The camera has left the machine (pulled out); emitted once, on the
+    // GUI thread, also from inside a call of this object.
     void cameraLost();
+    // The live stream ended with an error while the camera is still there;
+    // the camera no longer runs. Emitted like cameraLost(), in its place.
+    void streamFailed();
 };

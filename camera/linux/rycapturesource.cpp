@@ -1,7 +1,10 @@
 #include "rycapturesource.h"
 
+#include "rygstptr.h"
 #include "ryudev.h"
 #include "ryuvcid.h"
+
+#include <QFileInfo>
 
 #include <cerrno>
 
@@ -10,23 +13,31 @@
 #include <sys/ioctl.h>
 
 #include <algorithm>
-#include <memory>
 #include <mutex>
 
 namespace {
 
-struct GstObjectUnref {
-    void operator()(gpointer object) const { gst_object_unref(object); }
-};
-using ElementPtr = std::unique_ptr<GstElement, GstObjectUnref>;
-using PadPtr = std::unique_ptr<GstPad, GstObjectUnref>;
-
-struct CapsUnref {
-    void operator()(GstCaps* caps) const { gst_caps_unref(caps); }
-};
-using CapsPtr = std::unique_ptr<GstCaps, CapsUnref>;
-
 const QByteArray kRawMedia = QByteArrayLiteral("video/x-raw");
+const QByteArray kJpegMedia = QByteArrayLiteral("image/jpeg");
+
+// The raw formats that the live pipeline's converter takes.
+GstCaps* convertibleCaps()
+{
+    static GstCaps* const caps = [] {
+        GstCaps* found = gst_caps_new_empty();
+        GstElementFactory* factory = gst_element_factory_find("videoconvert");
+        if (!factory)
+            return found;
+        for (const GList* t = gst_element_factory_get_static_pad_templates(factory); t; t = t->next) {
+            auto* pad = static_cast<GstStaticPadTemplate*>(t->data);
+            if (pad->direction == GST_PAD_SINK)
+                found = gst_caps_merge(found, gst_static_caps_get(&pad->static_caps));
+        }
+        gst_object_unref(factory);
+        return found;
+    }();
+    return caps;
+}
 
 bool isFaster(int num, int den, int thanNum, int thanDen)
 {
@@ -129,6 +140,25 @@ QVector<RYCaptureFormat> ryCaptureFormats(const GstCaps* caps)
     return formats;
 }
 
+QVector<RYCaptureFormat> ryShowableFormats(const QVector<RYCaptureFormat>& formats)
+{
+    QVector<RYCaptureFormat> showable;
+    if (!ryGstReady())
+        return showable;
+    for (const RYCaptureFormat& format : formats) {
+        bool shown = format.media == kJpegMedia;
+        if (format.media == kRawMedia) {
+            RYCapsPtr caps(gst_caps_new_empty_simple(kRawMedia.constData()));
+            if (!format.pixelFormat.isEmpty())
+                gst_caps_set_simple(caps.get(), "format", G_TYPE_STRING, format.pixelFormat.constData(), nullptr);
+            shown = gst_caps_can_intersect(caps.get(), convertibleCaps());
+        }
+        if (shown)
+            showable.append(format);
+    }
+    return showable;
+}
+
 QVector<RYCaptureFormat> ryFastestPerSize(const QVector<RYCaptureFormat>& formats)
 {
     QVector<RYCaptureFormat> fastest;
@@ -197,6 +227,11 @@ QString RYV4l2CaptureSource::describe() const
     return node;
 }
 
+bool RYV4l2CaptureSource::isGone() const
+{
+    return !QFileInfo::exists(node);
+}
+
 QVector<RYCaptureFormat> RYV4l2CaptureSource::formats()
 {
     if (!ryGstReady())
@@ -204,13 +239,13 @@ QVector<RYCaptureFormat> RYV4l2CaptureSource::formats()
     GstElement* made = gst_element_factory_make("v4l2src", nullptr);
     if (!made)
         return {};
-    ElementPtr source(GST_ELEMENT(gst_object_ref_sink(made)));
+    RYElementPtr source(GST_ELEMENT(gst_object_ref_sink(made)));
     g_object_set(source.get(), "device", node.toUtf8().constData(), nullptr);
     QVector<RYCaptureFormat> formats;
     // The node answers its formats once it is open, which READY does.
     if (gst_element_set_state(source.get(), GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS) {
-        PadPtr pad(gst_element_get_static_pad(source.get(), "src"));
-        CapsPtr caps(gst_pad_query_caps(pad.get(), nullptr));
+        RYPadPtr pad(gst_element_get_static_pad(source.get(), "src"));
+        RYCapsPtr caps(gst_pad_query_caps(pad.get(), nullptr));
         formats = ryCaptureFormats(caps.get());
     }
     gst_element_set_state(source.get(), GST_STATE_NULL);
@@ -230,7 +265,7 @@ RYTestCaptureSource::RYTestCaptureSource(const QByteArray& caps, int scroll)
 {
     if (!ryGstReady())
         return;
-    CapsPtr parsed(gst_caps_from_string(caps.constData()));
+    RYCapsPtr parsed(gst_caps_from_string(caps.constData()));
     offered = ryCaptureFormats(parsed.get());
 }
 
@@ -250,7 +285,7 @@ GstElement* RYTestCaptureSource::makeElement(const RYCaptureFormat& format)
     if (!pattern)
         return nullptr;
     g_object_set(pattern, "is-live", TRUE, "horizontal-speed", scroll, nullptr);
-    if (format.media != "image/jpeg")
+    if (format.media != kJpegMedia)
         return pattern;
     GstElement* encoder = gst_element_factory_make("jpegenc", nullptr);
     GstElement* bin = gst_bin_new(nullptr);
@@ -268,7 +303,7 @@ GstElement* RYTestCaptureSource::makeElement(const RYCaptureFormat& format)
     gst_bin_add_many(GST_BIN(bin), pattern, encoder, nullptr);
     gst_element_link_filtered(pattern, encoder, raw);
     gst_caps_unref(raw);
-    PadPtr pad(gst_element_get_static_pad(encoder, "src"));
+    RYPadPtr pad(gst_element_get_static_pad(encoder, "src"));
     gst_element_add_pad(bin, gst_ghost_pad_new("src", pad.get()));
     return bin;
 }

@@ -24,6 +24,9 @@ bool ryGstReady();
 // The formats a source's caps offer, in their order; structures without a
 // fixed width and height are left out.
 QVector<RYCaptureFormat> ryCaptureFormats(const GstCaps* caps);
+// The formats the live picture can show: the raw formats that it converts,
+// and motion JPEG, which it decodes; H.264, Bayer and the like are left out.
+QVector<RYCaptureFormat> ryShowableFormats(const QVector<RYCaptureFormat>& formats);
 // Each size once, in the order of first appearance, in the format that gives
 // it the highest rate; of two equally fast, the raw one, which needs no decoding.
 QVector<RYCaptureFormat> ryFastestPerSize(const QVector<RYCaptureFormat>& formats);
@@ -39,6 +42,9 @@ public:
     // A new element whose src pad delivers the given format; the caller
     // takes the floating reference.
     virtual GstElement* makeElement(const RYCaptureFormat& format) = 0;
+    // True once the camera has left the machine; an error of its stream alone
+    // does not tell that.
+    virtual bool isGone() const { return false; }
 };
 
 // The capture node of a camera as the system offers it.
@@ -62,6 +68,8 @@ public:
     QString describe() const override;
     QVector<RYCaptureFormat> formats() override;
     GstElement* makeElement(const RYCaptureFormat& format) override;
+    // Its node has disappeared.
+    bool isGone() const override;
 
 private:
     QString node;

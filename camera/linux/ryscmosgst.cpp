@@ -1,6 +1,8 @@
 #include "ryscmosgst.h"
 
+#include "rygstptr.h"
 #include "rypreviewcarrier.h"
+#include "ryrecordingbranch.h"
 #include "rysyslog.h"
 
 #include <QDir>
@@ -14,29 +16,19 @@
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 namespace {
 
 // A camera may take a while to deliver its first frame after opening.
 constexpr auto kFirstFrameLimit = std::chrono::seconds(10);
-constexpr auto kFinishLimit = std::chrono::seconds(30);
-// What a cut recording loses at most.
-constexpr guint kFragmentMs = 1000;
+constexpr auto kFinishLimit = std::chrono::milliseconds(RYSCMOSGST::kFinishLimitMs);
 
-struct GstObjectUnref {
-    void operator()(gpointer object) const { gst_object_unref(object); }
-};
-using ElementPtr = std::unique_ptr<GstElement, GstObjectUnref>;
-using BusPtr = std::unique_ptr<GstBus, GstObjectUnref>;
-using PadPtr = std::unique_ptr<GstPad, GstObjectUnref>;
-
-struct CapsUnref {
-    void operator()(GstCaps* caps) const { gst_caps_unref(caps); }
-};
-using CapsPtr = std::unique_ptr<GstCaps, CapsUnref>;
+using Clock = std::chrono::steady_clock;
 
 // Added to the bin, which then owns it.
 GstElement* addElement(GstBin* bin, const char* factory)
@@ -60,7 +52,7 @@ GstCaps* capsFor(const RYCaptureFormat& format)
 
 GstElement* addFilter(GstBin* bin, GstCaps* caps)
 {
-    CapsPtr owned(caps);
+    RYCapsPtr owned(caps);
     GstElement* filter = addElement(bin, "capsfilter");
     if (filter)
         g_object_set(filter, "caps", caps, nullptr);
@@ -71,41 +63,49 @@ GstElement* addFilter(GstBin* bin, GstCaps* caps)
 
 // What the streaming threads and the GUI thread share.
 struct RYSCMOSGST::Stream {
+    struct Recording {
+        std::shared_ptr<RYRecordingBranch> branch;
+        // captureVideo() has not answered yet: an end now is its answer.
+        bool starting = true;
+        bool stopped = false;
+        bool ended = false;
+        bool whole = false;
+        Clock::time_point deadline;
+    };
+
     std::mutex mutex;
     std::condition_variable changed;
+    // Held while stills are answered, so that the answers go out in the
+    // order asked: a frame's still before the failed ones after it.
+    std::mutex answering;
     QString name;
     std::shared_ptr<RYFrameSlot> slot = std::make_shared<RYFrameSlot>();
     StillDone stillDone;
-    RecordFailed recordFailedHandler;
-    LostDone lostDone;
-    // The running pipeline's camera element and recording branch; not owned.
-    GstElement* source = nullptr;
-    GstElement* recordBin = nullptr;
+    StreamFailed streamFailed;
+    RecordingEnded recordingEnded;
+    std::vector<Recording> recordings;
     int pendingStills = 0;
     quint64 frames = 0;
-    int errors = 0;
+    quint64 streamStart = 0;
     bool gotFrame = false;
     bool failed = false;
-    bool recordFailed = false;
-    bool ended = false;
-    bool lost = false;
+    // The stream has shown its first frame and run() has answered.
+    bool running = false;
+    // The first fault of the stream was another program holding the camera.
+    bool busy = false;
 
-    void reset(GstElement* camera, GstElement* recording)
+    void reset()
     {
         std::lock_guard<std::mutex> lock(mutex);
-        source = camera;
-        recordBin = recording;
-        errors = 0;
-        gotFrame = failed = recordFailed = ended = lost = false;
+        gotFrame = failed = running = busy = false;
+        streamStart = frames;
     }
 
-    // The camera cannot be read any more, as when it was pulled out; a
-    // format it refuses is a stream error, not this.
-    bool isLoss(GstMessage* message, const GError* error) const
+    Recording* recordingHolding(GstObject* origin)
     {
-        GstObject* origin = GST_MESSAGE_SRC(message);
-        return source && error && error->domain == GST_RESOURCE_ERROR
-            && (origin == GST_OBJECT(source) || gst_object_has_as_ancestor(origin, GST_OBJECT(source)));
+        const auto found = std::find_if(recordings.begin(), recordings.end(),
+            [origin](const Recording& recording) { return recording.branch->holds(origin); });
+        return found == recordings.end() ? nullptr : &*found;
     }
 
     static GstBusSyncReply onMessage(GstBus*, GstMessage* message, gpointer self)
@@ -117,53 +117,93 @@ struct RYSCMOSGST::Stream {
 
     void handle(GstMessage* message)
     {
-        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR)
             fault(message);
-        } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
-            std::lock_guard<std::mutex> lock(mutex);
-            ended = true;
-            changed.notify_all();
-        }
+        else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ELEMENT)
+            endOfFile(message);
     }
 
-    // A fault inside the recording branch ends the recording only; the
-    // camera's own stream goes on. A camera that is gone is lost, whatever
-    // failed before: its recording is finished as at a removal.
+    // A fault inside a recording ends that recording only; the camera's own
+    // stream goes on. Any other fault ends the stream, whatever it was: only
+    // the source can tell whether the camera is gone.
     void fault(GstMessage* message)
     {
         GError* error = nullptr;
         gst_message_parse_error(message, &error, nullptr);
         const QString text = QString::fromUtf8(error ? error->message : "?");
+        const bool heldElsewhere
+            = error && error->domain == GST_RESOURCE_ERROR && error->code == GST_RESOURCE_ERROR_BUSY;
+        if (error)
+            g_error_free(error);
+        std::function<void()> notify;
+        int stills = 0;
+        StillDone answer;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (Recording* recording = recordingHolding(GST_MESSAGE_SRC(message))) {
+                // The elements behind the first fault only echo it.
+                if (recording->ended)
+                    return;
+                rySysLog(LOG_ERR, QStringLiteral("%1 recording: %2").arg(name, text));
+                recording->ended = true;
+                if (!recording->starting)
+                    notify = recordingEnded;
+            } else {
+                if (failed)
+                    return;
+                rySysLog(LOG_ERR, QStringLiteral("%1: %2").arg(name, text));
+                failed = true;
+                busy = heldElsewhere;
+                // While run() waits, the failure is its answer.
+                if (running) {
+                    notify = streamFailed;
+                    answer = stillDone;
+                    stills = std::exchange(pendingStills, 0);
+                }
+            }
+            changed.notify_all();
+        }
+        answerFailed(stills, answer);
+        if (notify)
+            notify();
+    }
+
+    // No frame will come to serve them.
+    void answerFailed(int stills, const StillDone& answer)
+    {
+        std::lock_guard<std::mutex> order(answering);
+        for (int i = 0; i < stills && answer; ++i)
+            answer(QString());
+    }
+
+    void endOfFile(GstMessage* message)
+    {
         std::function<void()> notify;
         {
             std::lock_guard<std::mutex> lock(mutex);
-            ++errors;
-            changed.notify_all();
-            const bool loss = !lost && isLoss(message, error);
-            // The elements behind the first fault only echo it.
-            if ((failed || recordFailed) && !loss) {
-                if (error)
-                    g_error_free(error);
+            const auto found = std::find_if(recordings.begin(), recordings.end(),
+                [message](const Recording& recording) { return recording.branch->isEndOfFile(message); });
+            if (found == recordings.end() || found->ended)
                 return;
-            }
-            const bool inRecording = !loss && recordBin
-                && gst_object_has_as_ancestor(GST_MESSAGE_SRC(message), GST_OBJECT(recordBin));
-            const QString where = inRecording ? QStringLiteral(" recording") : QString();
-            rySysLog(LOG_ERR, QStringLiteral("%1%2: %3").arg(name, where, text));
-            if (loss) {
-                lost = failed = true;
-                notify = lostDone;
-            } else if (inRecording) {
-                recordFailed = true;
-                notify = recordFailedHandler;
-            } else {
-                failed = true;
-            }
+            found->ended = true;
+            found->whole = found->branch->holdsFrames();
+            if (!found->whole)
+                rySysLog(LOG_ERR, QStringLiteral("%1 recording: no frame reached %2").arg(name, found->branch->path()));
+            if (!found->starting)
+                notify = recordingEnded;
+            changed.notify_all();
         }
-        if (error)
-            g_error_free(error);
         if (notify)
             notify();
+    }
+
+    void failPendingStills()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        const int stills = std::exchange(pendingStills, 0);
+        const StillDone answer = stillDone;
+        lock.unlock();
+        answerFailed(stills, answer);
     }
 
     static GstFlowReturn onSample(GstAppSink* sink, gpointer self)
@@ -189,6 +229,7 @@ struct RYSCMOSGST::Stream {
             GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), QImage::Format_RGB32);
         slot->store(picture);
         StillDone done;
+        std::unique_lock<std::mutex> order(answering);
         {
             std::lock_guard<std::mutex> lock(mutex);
             ++frames;
@@ -201,6 +242,7 @@ struct RYSCMOSGST::Stream {
         }
         if (done)
             deliverStill(picture, done);
+        order.unlock();
         gst_video_frame_unmap(&frame);
     }
 
@@ -218,7 +260,7 @@ struct RYSCMOSGST::Stream {
         done(written ? file.fileName() : QString());
     }
 
-    template <typename Ready> bool waitFor(std::chrono::seconds limit, Ready ready)
+    template <typename Ready> bool waitFor(std::chrono::milliseconds limit, Ready ready)
     {
         std::unique_lock<std::mutex> lock(mutex);
         return changed.wait_for(lock, limit, ready);
@@ -226,8 +268,10 @@ struct RYSCMOSGST::Stream {
 };
 
 struct RYSCMOSGST::Pipeline {
-    ElementPtr bin;
-    BusPtr bus;
+    RYElementPtr bin;
+    RYBusPtr bus;
+    // Where recordings branch off; owned by the bin.
+    GstElement* tee = nullptr;
 
     ~Pipeline()
     {
@@ -241,41 +285,9 @@ struct RYSCMOSGST::Pipeline {
 
 namespace {
 
-// tee ! queue ! videoconvert ! I420 ! x264enc ! qtmux ! filesink, in a bin of
-// its own so that its faults are told from the camera's; null when it cannot
-// be built.
-GstElement* addRecording(GstBin* bin, GstElement* tee, const QString& path)
-{
-    GstElement* recording = gst_bin_new("recording");
-    gst_bin_add(bin, recording);
-    GstBin* branch = GST_BIN(recording);
-    GstElement* queue = addElement(branch, "queue");
-    GstElement* convert = addElement(branch, "videoconvert");
-    GstElement* planar
-        = addFilter(branch, gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", nullptr));
-    GstElement* encoder = addElement(branch, "x264enc");
-    GstElement* muxer = addElement(branch, "qtmux");
-    GstElement* file = addElement(branch, "filesink");
-    if (!queue || !convert || !planar || !encoder || !muxer || !file)
-        return nullptr;
-    // Recording runs in real time beside the live picture, so speed beats size.
-    gst_util_set_object_arg(G_OBJECT(encoder), "speed-preset", "superfast");
-    gst_util_set_object_arg(G_OBJECT(encoder), "tune", "zerolatency");
-    // The index goes out with every fragment, not only at the end: a file cut
-    // by a full disk, a killed program or a pulled cable still plays.
-    g_object_set(muxer, "fragment-duration", kFragmentMs, nullptr);
-    g_object_set(file, "location", QFile::encodeName(path).constData(), nullptr);
-    PadPtr input(gst_element_get_static_pad(queue, "sink"));
-    if (!gst_element_add_pad(recording, gst_ghost_pad_new("sink", input.get()))
-        || !gst_element_link_many(queue, convert, planar, encoder, muxer, file, nullptr)
-        || !gst_element_link(tee, recording))
-        return nullptr;
-    return recording;
-}
-
 // source ! format ! [jpegdec] ! videoconvert ! BGRx ! tee ! queue ! appsink
-//                                                      tee ! recording
-// Gives the tee, null when the pipeline cannot be built.
+// and the recordings from the tee. Gives the tee, null when the pipeline
+// cannot be built.
 GstElement* buildLive(GstBin* bin, GstElement* source, const RYCaptureFormat& format,
     GstAppSinkCallbacks* callbacks, gpointer stream)
 {
@@ -303,19 +315,26 @@ GstElement* buildLive(GstBin* bin, GstElement* source, const RYCaptureFormat& fo
 } // namespace
 
 std::unique_ptr<RYSCMOSGST> RYSCMOSGST::create(QWidget* host, std::unique_ptr<RYCaptureSource> source,
-    std::unique_ptr<UVCParameterControl> control)
+    std::unique_ptr<UVCParameterControl> control, bool* busy)
 {
+    if (busy)
+        *busy = false;
     if (!source || !ryGstReady())
         return nullptr;
     rySysLog(LOG_INFO, source->describe());
     std::unique_ptr<RYSCMOSGST> session(new RYSCMOSGST(std::move(source), std::move(control)));
     if (session->formats.isEmpty()) {
-        rySysLog(LOG_ERR, QStringLiteral("%1 offers no frame size").arg(session->stream->name));
+        rySysLog(LOG_ERR, QStringLiteral("%1 offers no frame size the picture can show").arg(session->stream->name));
         return nullptr;
     }
     session->active = session->formats.first();
-    if (!session->run(QString()))
+    if (!session->run()) {
+        if (busy) {
+            std::lock_guard<std::mutex> lock(session->stream->mutex);
+            *busy = session->stream->busy;
+        }
         return nullptr;
+    }
     if (host)
         session->showIn(host);
     return session;
@@ -327,7 +346,7 @@ RYSCMOSGST::RYSCMOSGST(std::unique_ptr<RYCaptureSource> source, std::unique_ptr<
     , stream(std::make_unique<Stream>())
 {
     stream->name = this->source->describe();
-    formats = ryFastestPerSize(this->source->formats());
+    formats = ryFastestPerSize(ryShowableFormats(this->source->formats()));
 }
 
 // The host keeps the last picture of its previous camera until this one shows.
@@ -345,7 +364,7 @@ RYSCMOSGST::~RYSCMOSGST()
     stopCamera();
 }
 
-bool RYSCMOSGST::run(const QString& recordPath)
+bool RYSCMOSGST::run()
 {
     static GstAppSinkCallbacks callbacks = [] {
         GstAppSinkCallbacks made {};
@@ -354,22 +373,23 @@ bool RYSCMOSGST::run(const QString& recordPath)
     }();
     halt();
     auto built = std::make_unique<Pipeline>();
-    built->bin = ElementPtr(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr))));
-    GstBin* bin = GST_BIN(built->bin.get());
+    built->bin = RYElementPtr(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr))));
     GstElement* element = source->makeElement(active);
-    GstElement* tee = element ? buildLive(bin, element, active, &callbacks, stream.get()) : nullptr;
-    GstElement* recording = tee && !recordPath.isEmpty() ? addRecording(bin, tee, recordPath) : nullptr;
-    if (!tee || (!recordPath.isEmpty() && !recording)) {
+    built->tee = element ? buildLive(GST_BIN(built->bin.get()), element, active, &callbacks, stream.get()) : nullptr;
+    if (!built->tee) {
         rySysLog(LOG_ERR, QStringLiteral("%1: cannot build the capture pipeline").arg(stream->name));
         return false;
     }
-    stream->reset(element, recording);
-    built->bus = BusPtr(gst_element_get_bus(built->bin.get()));
+    stream->reset();
+    built->bus = RYBusPtr(gst_element_get_bus(built->bin.get()));
     gst_bus_set_sync_handler(built->bus.get(), &Stream::onMessage, stream.get(), nullptr);
-    const bool started = gst_element_set_state(built->bin.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE
-        && stream->waitFor(kFirstFrameLimit,
-            [this] { return stream->gotFrame || stream->failed || stream->recordFailed; })
-        && !stream->failed && !stream->recordFailed;
+    const bool playing = gst_element_set_state(built->bin.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE
+        && stream->waitFor(kFirstFrameLimit, [this] { return stream->gotFrame || stream->failed; });
+    bool started = false;
+    {
+        std::lock_guard<std::mutex> lock(stream->mutex);
+        started = stream->running = playing && stream->gotFrame && !stream->failed;
+    }
     if (!started) {
         rySysLog(LOG_ERR, QStringLiteral("%1 delivers no picture at %2x%3")
                               .arg(stream->name)
@@ -381,58 +401,37 @@ bool RYSCMOSGST::run(const QString& recordPath)
     return true;
 }
 
-bool RYSCMOSGST::finishRecording()
+void RYSCMOSGST::finishRecordings()
 {
-    if (!recording || !pipeline)
-        return true;
-    recording = false;
-    bool writable = false;
-    int errors = 0;
-    {
-        std::lock_guard<std::mutex> lock(stream->mutex);
-        writable = !stream->recordFailed && (!stream->failed || stream->lost);
-        errors = stream->errors;
-    }
-    // The movie is finished once the muxer has seen the end of the stream,
-    // which a broken recording branch never passes. It is given past the
-    // camera, which sends none once it is gone.
-    if (writable) {
-        PadPtr cameraPad(gst_element_get_static_pad(stream->source, "src"));
-        PadPtr past(cameraPad ? gst_pad_get_peer(cameraPad.get()) : nullptr);
-        if (past)
-            gst_pad_send_event(past.get(), gst_event_new_eos());
-        const bool over = stream->waitFor(
-            kFinishLimit, [this, errors] { return stream->ended || stream->recordFailed || stream->errors > errors; });
-        if (!over)
-            rySysLog(LOG_ERR, QStringLiteral("%1: the recording was not completed in time").arg(stream->name));
-    }
-    bool finished = false;
-    {
-        std::lock_guard<std::mutex> lock(stream->mutex);
-        finished = stream->ended && !stream->recordFailed && stream->errors == errors;
-    }
-    halt();
-    return finished;
+    const bool finished = stream->waitFor(kFinishLimit, [this] {
+        return std::all_of(stream->recordings.begin(), stream->recordings.end(),
+            [](const Stream::Recording& recording) { return recording.ended; });
+    });
+    if (!finished)
+        rySysLog(LOG_ERR, QStringLiteral("%1: a recording was not completed in time").arg(stream->name));
 }
 
 void RYSCMOSGST::halt()
 {
     pipeline.reset();
     std::lock_guard<std::mutex> lock(stream->mutex);
-    stream->source = nullptr;
-    stream->recordBin = nullptr;
+    stream->running = false;
+    // Whatever had not reached its file is lost with the pipeline.
+    for (Stream::Recording& recording : stream->recordings)
+        recording.ended = true;
 }
 
 bool RYSCMOSGST::startCamera()
 {
-    if (!pipeline)
-        run(QString());
+    if (!pipeline && !run())
+        stream->failPendingStills();
     return isCameraRunning();
 }
 
 void RYSCMOSGST::stopCamera()
 {
-    finishRecording();
+    stopCapture();
+    finishRecordings();
     halt();
     std::lock_guard<std::mutex> lock(stream->mutex);
     stream->pendingStills = 0;
@@ -443,7 +442,12 @@ bool RYSCMOSGST::isCameraRunning() const
     if (!pipeline)
         return false;
     std::lock_guard<std::mutex> lock(stream->mutex);
-    return !stream->failed;
+    return stream->running && !stream->failed;
+}
+
+bool RYSCMOSGST::cameraGone() const
+{
+    return source->isGone();
 }
 
 void RYSCMOSGST::setStillHandler(StillDone done)
@@ -452,16 +456,22 @@ void RYSCMOSGST::setStillHandler(StillDone done)
     stream->stillDone = std::move(done);
 }
 
-void RYSCMOSGST::setLostHandler(LostDone done)
+void RYSCMOSGST::setFailedHandler(StreamFailed failed)
 {
     std::lock_guard<std::mutex> lock(stream->mutex);
-    stream->lostDone = std::move(done);
+    stream->streamFailed = std::move(failed);
+}
+
+void RYSCMOSGST::setRecordingHandler(RecordingEnded ended)
+{
+    std::lock_guard<std::mutex> lock(stream->mutex);
+    stream->recordingEnded = std::move(ended);
 }
 
 void RYSCMOSGST::snap()
 {
     std::unique_lock<std::mutex> lock(stream->mutex);
-    if (pipeline) {
+    if (pipeline && stream->running && !stream->failed) {
         ++stream->pendingStills;
         return;
     }
@@ -490,7 +500,7 @@ QString RYSCMOSGST::stillFolder()
 
 bool RYSCMOSGST::captureVideo(const QString& path)
 {
-    if (!pipeline || recording || path.isEmpty())
+    if (!isCameraRunning() || isCapture() || path.isEmpty())
         return false;
     // The window hands over a name it claimed with an empty file; anything else is someone's.
     const QFileInfo existing(path);
@@ -498,49 +508,98 @@ bool RYSCMOSGST::captureVideo(const QString& path)
         rySysLog(LOG_ERR, QStringLiteral("%1 exists already").arg(path));
         return false;
     }
-    if (run(path)) {
-        recording = true;
-        return true;
+    const std::shared_ptr<RYRecordingBranch> branch
+        = RYRecordingBranch::build(GST_BIN(pipeline->bin.get()), pipeline->tee, path);
+    if (branch) {
+        std::lock_guard<std::mutex> lock(stream->mutex);
+        Stream::Recording recording;
+        recording.branch = branch;
+        stream->recordings.push_back(recording);
     }
-    // Nothing was there before: what a failed start left is not the user's.
+    bool started = branch && branch->play();
+    {
+        std::lock_guard<std::mutex> lock(stream->mutex);
+        for (Stream::Recording& recording : stream->recordings) {
+            if (recording.branch == branch) {
+                started = started && !recording.ended;
+                recording.starting = false;
+                recording.ended = !started;
+            }
+        }
+    }
+    if (started)
+        return true;
+    rySysLog(LOG_ERR, QStringLiteral("%1: cannot record to %2").arg(stream->name, path));
+    // Nothing of the user's was there: what a failed start left goes.
+    if (branch)
+        takeOut({branch});
     QFile::remove(path);
-    run(QString());
     return false;
 }
 
 bool RYSCMOSGST::isCapture() const
 {
-    return recording;
-}
-
-bool RYSCMOSGST::stopCapture()
-{
-    if (!recording)
-        return true;
-    const bool finished = finishRecording();
-    run(QString());
-    return finished;
-}
-
-void RYSCMOSGST::setRecordFailedHandler(RecordFailed failed)
-{
     std::lock_guard<std::mutex> lock(stream->mutex);
-    stream->recordFailedHandler = std::move(failed);
+    return std::any_of(stream->recordings.begin(), stream->recordings.end(),
+        [](const Stream::Recording& recording) { return !recording.stopped && !recording.ended; });
 }
 
-bool RYSCMOSGST::dropFailedRecording()
+void RYSCMOSGST::stopCapture()
 {
-    if (!recording)
-        return false;
+    std::shared_ptr<RYRecordingBranch> branch;
     {
         std::lock_guard<std::mutex> lock(stream->mutex);
-        if (!stream->recordFailed)
-            return false;
+        for (Stream::Recording& recording : stream->recordings) {
+            if (recording.stopped || recording.ended)
+                continue;
+            recording.stopped = true;
+            recording.deadline = Clock::now() + kFinishLimit;
+            branch = recording.branch;
+        }
     }
-    recording = false;
-    halt();
-    run(QString());
-    return true;
+    if (branch)
+        branch->finish();
+}
+
+QVector<RYSCMOSGST::Recording> RYSCMOSGST::takeEndedRecordings()
+{
+    QVector<Recording> ended;
+    std::vector<std::shared_ptr<RYRecordingBranch>> branches;
+    {
+        std::lock_guard<std::mutex> lock(stream->mutex);
+        const Clock::time_point now = Clock::now();
+        for (Stream::Recording& recording : stream->recordings) {
+            const bool late = recording.stopped && !recording.ended && now >= recording.deadline;
+            if (!recording.ended && !late)
+                continue;
+            if (late)
+                rySysLog(LOG_ERR, QStringLiteral("%1: the recording was not completed in time").arg(stream->name));
+            ended.append({recording.branch->path(), recording.ended && recording.whole});
+            recording.ended = true;
+            branches.push_back(recording.branch);
+        }
+    }
+    takeOut(branches);
+    return ended;
+}
+
+void RYSCMOSGST::takeOut(const std::vector<std::shared_ptr<RYRecordingBranch>>& branches)
+{
+    for (const std::shared_ptr<RYRecordingBranch>& branch : branches) {
+        branch->remove();
+        // Stopped before its first frame: the file holds nothing to keep.
+        if (!branch->holdsFrames())
+            QFile::remove(branch->path());
+    }
+    // Listed until it left the pipeline: what its elements posted on their
+    // way out stays theirs.
+    std::lock_guard<std::mutex> lock(stream->mutex);
+    auto& recordings = stream->recordings;
+    recordings.erase(std::remove_if(recordings.begin(), recordings.end(),
+                         [&branches](const Stream::Recording& recording) {
+                             return std::find(branches.begin(), branches.end(), recording.branch) != branches.end();
+                         }),
+        recordings.end());
 }
 
 QList<QSize> RYSCMOSGST::getReso() const
@@ -555,13 +614,16 @@ bool RYSCMOSGST::setPreviewRes(int index)
 {
     if (index < 0 || index >= formats.size())
         return false;
-    finishRecording();
+    stopCapture();
+    finishRecordings();
     const RYCaptureFormat working = active;
     active = formats.at(index);
-    if (run(QString()))
+    if (run())
         return true;
     active = working;
-    run(QString());
+    // Neither size streams: no frame will serve the stills.
+    if (!run())
+        stream->failPendingStills();
     return false;
 }
 
@@ -585,4 +647,10 @@ quint64 RYSCMOSGST::framesSeen() const
 {
     std::lock_guard<std::mutex> lock(stream->mutex);
     return stream->frames;
+}
+
+quint64 RYSCMOSGST::framesOfStream() const
+{
+    std::lock_guard<std::mutex> lock(stream->mutex);
+    return stream->frames - stream->streamStart;
 }

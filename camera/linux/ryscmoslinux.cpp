@@ -4,9 +4,14 @@
 #include "ryscmosgst.h"
 #include "uvcparametercontrol.h"
 
+#include <QTimer>
 #include <QWidget>
 
 namespace {
+
+// The node of a pulled camera goes a moment after its stream breaks.
+constexpr int kGoneLookMs = 50;
+constexpr int kGoneLooks = 10;
 
 // The special device's registers.
 enum Register : long {
@@ -47,15 +52,16 @@ RYSCMOSLINUX::RYSCMOSLINUX(QWidget* host, QString id, std::unique_ptr<RYCaptureS
     , id(std::move(id))
     , special(RYUvcId::isSpecialDevice(this->id))
     , model(RYUvcId::modelDefaults(this->id))
-    , session(RYSCMOSGST::create(host, std::move(source), std::move(control)))
 {
+    session = RYSCMOSGST::create(host, std::move(source), std::move(control), &busy);
     if (!session)
         return;
     session->setStillHandler([this](const QString& file) { snapStillImage(file); });
-    // The pipeline is restarted from the GUI thread, never from its own.
-    session->setRecordFailedHandler(
-        [this] { QMetaObject::invokeMethod(this, [this] { dropFailedRecording(); }, Qt::QueuedConnection); });
-    session->setLostHandler([this] { emit cameraLost(); });
+    // Branches and pipelines are taken down from the GUI thread, never from their own.
+    session->setFailedHandler(
+        [this] { QMetaObject::invokeMethod(this, [this] { tellStreamFailure(0); }, Qt::QueuedConnection); });
+    session->setRecordingHandler(
+        [this] { QMetaObject::invokeMethod(this, [this] { answerRecordings(); }, Qt::QueuedConnection); });
     opened = true;
 }
 
@@ -74,6 +80,7 @@ void RYSCMOSLINUX::stopSCMOSCamera()
     if (!session)
         return;
     session->stopCamera();
+    answerRecordings();
     session.reset();
 }
 
@@ -84,15 +91,39 @@ bool RYSCMOSLINUX::isCap()
 
 void RYSCMOSLINUX::stopCap()
 {
-    if (session && session->isCapture() && !session->stopCapture())
-        emit recordingFailed();
+    if (!session || !session->isCapture())
+        return;
+    session->stopCapture();
+    // A file that does not finish in time is answered all the same.
+    QTimer::singleShot(RYSCMOSGST::kFinishLimitMs + kGoneLookMs, this, [this] { answerRecordings(); });
 }
 
-void RYSCMOSLINUX::dropFailedRecording()
+void RYSCMOSLINUX::answerRecordings()
 {
-    // A recording stopped meanwhile has been reported by stopCap().
-    if (session && session->dropFailedRecording())
-        emit recordingFailed();
+    if (!session)
+        return;
+    for (const RYSCMOSGST::Recording& recording : session->takeEndedRecordings()) {
+        if (recording.whole)
+            emit recordingFinished(recording.path);
+        else
+            emit recordingFailed(recording.path);
+    }
+}
+
+void RYSCMOSLINUX::tellStreamFailure(int looks)
+{
+    // A stream that runs again (the size that worked, after one that did not) has not failed.
+    if (!session || lostOrFailed || session->isCameraRunning())
+        return;
+    if (session->cameraGone()) {
+        lostOrFailed = true;
+        emit cameraLost();
+    } else if (looks < kGoneLooks) {
+        QTimer::singleShot(kGoneLookMs, this, [this, looks] { tellStreamFailure(looks + 1); });
+    } else {
+        lostOrFailed = true;
+        emit streamFailed();
+    }
 }
 
 QList<QSize> RYSCMOSLINUX::getSupportResolution()
@@ -122,7 +153,14 @@ bool RYSCMOSLINUX::captureVideo(QString path)
 
 bool RYSCMOSLINUX::setPreviewResolution(int index)
 {
-    return session && session->setPreviewRes(index);
+    if (!session)
+        return false;
+    const bool taken = session->setPreviewRes(index);
+    // A recording running meanwhile was finished first.
+    answerRecordings();
+    if (!session->isCameraRunning())
+        tellStreamFailure(0);
+    return taken;
 }
 
 UVCParameterControl* RYSCMOSLINUX::control() const
@@ -418,4 +456,9 @@ void RYSCMOSLINUX::resizeWindow()
 double RYSCMOSLINUX::getFramerate()
 {
     return session ? session->getFrameRate() : 0.0;
+}
+
+quint64 RYSCMOSLINUX::framesReceived()
+{
+    return session ? session->framesOfStream() : 0;
 }

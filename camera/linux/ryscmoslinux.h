@@ -74,6 +74,7 @@ public:
     void setDenoise(long value) override;
     void resizeWindow() override;
     double getFramerate() override;
+    quint64 framesReceived() override;
 
     // False without a session, or when the register could not be selected
     // (the value then stays unsent, since it would land in another register).
@@ -86,8 +87,11 @@ private:
 
     // Mostly on the streaming thread; the file is empty when the still failed.
     void snapStillImage(const QString& file);
-    // On the GUI thread, once the session saw its recording fail.
-    void dropFailedRecording();
+    // The answers of the recordings that have ended.
+    void answerRecordings();
+    // Once the stream has broken: lost when the camera has gone (looking
+    // again for a moment, since its node goes a little after), else failed.
+    void tellStreamFailure(int looks);
     UVCParameterControl* control() const;
     void uvcRange(RangeQuery query, long* min, long* max, long* def) const;
     void uvcSet(Setter setter, long value) const;
@@ -101,4 +105,5 @@ private:
     bool special;
     const RYUvcId::ModelDefaults* model;
     std::unique_ptr<RYSCMOSGST> session;
+    bool lostOrFailed = false;
 };

@@ -180,6 +180,7 @@ private slots:
     void colourOrderIsRgbForBothKinds();
     void reopeningZizozudReusesItsTab();
     void kestnamReopenedReusesItsTabWithSwappedFrames();
+    void failedOpenLeavesNoTabAndTheListUsable_data();
     void failedOpenLeavesNoTabAndTheListUsable();
     void failedStartOrRefusedSizeShowsTheMessage_data();
     void failedStartOrRefusedSizeShowsTheMessage();
@@ -504,7 +505,12 @@ void TestMainWindowCamera::reopeningZizozudReusesItsTab()
     QVERIFY(h.stepFrames(Z, 1, 2));
     QVERIFY(h.sdk().plug(Z, 1, false));
     QTRY_VERIFY(!h.sdk().isOpen(Z, 1));
+    QCOMPARE(h.script().criticalTexts(), QStringList(text("ids_dscap_internal_surpriseremoval")));
+    // The camera that left is no longer offered, though its tab stays.
+    QCOMPARE(h.cameraLineTexts(), QStringList({"Zed", "Kes"}));
     QVERIFY(h.sdk().plug(Z, 1, true));
+    // The USB watcher hears every device arrive.
+    h.uvcEnumerator()->replug({});
     QVERIFY(h.clickCamera("Tiny"));
     QVERIFY(h.sdk().isStreaming(Z, 1));
 
@@ -550,15 +556,36 @@ void TestMainWindowCamera::kestnamReopenedReusesItsTabWithSwappedFrames()
              1u);
 }
 
+void TestMainWindowCamera::failedOpenLeavesNoTabAndTheListUsable_data()
+{
+    QTest::addColumn<bool>("unplugged");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("open fails") << false << "ids_dscap_internal_previewfail" << QStringList({"Zed", "Tiny", "Kes"});
+    // Listed, then pulled out before any USB event rebuilt the list.
+    QTest::newRow("camera gone since it was listed")
+        << true << "ids_dscap_internal_surpriseremoval" << QStringList({"Zed", "Kes"});
+}
+
 void TestMainWindowCamera::failedOpenLeavesNoTabAndTheListUsable()
 {
+    QFETCH(bool, unplugged);
+    QFETCH(QString, message);
+    QFETCH(QStringList, lines);
     MainWindowHarness h;
     QVERIFY(h.configure(kScenario));
-    QVERIFY(h.sdk().setFault(Z, 1, "openFails", 1));
+    if (!unplugged)
+        QVERIFY(h.sdk().setFault(Z, 1, "openFails", 1));
     h.createWindow();
+    QTRY_COMPARE(h.cameraLineTexts(), QStringList({"Zed", "Tiny", "Kes"}));
+    if (unplugged)
+        QVERIFY(h.sdk().plug(Z, 1, false));
     QVERIFY(h.clickCamera("Tiny"));
     QCOMPARE(h.tabs()->count(), 0);
-    QVERIFY(h.script().boxes.isEmpty());
+    // The click says why nothing opens.
+    QCOMPARE(h.script().criticalTexts(), QStringList(text(message.toLatin1().constData())));
+    QCOMPARE(h.cameraLineTexts(), lines);
     QVERIFY(!secondTimer(h.window()));
 
     QVERIFY(h.clickCamera("Zed"));

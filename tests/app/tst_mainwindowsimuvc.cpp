@@ -38,12 +38,11 @@ QImage livePicture(MainWindowHarness& h)
     return h.view(0)->GetGraphicsView()->grab().toImage();
 }
 
-// Two looks at the live picture 200 ms apart differ.
-bool pictureMoves(MainWindowHarness& h)
+// The live picture changes after this look at it, within the time given.
+bool pictureMoves(MainWindowHarness& h, int timeoutMs = 10000)
 {
     const QImage before = livePicture(h);
-    QTest::qWait(200);
-    return livePicture(h) != before;
+    return QTest::qWaitFor([&h, &before] { return livePicture(h) != before; }, timeoutMs);
 }
 
 QSettings applicationStore()
@@ -122,10 +121,15 @@ void TestMainWindowSimUvc::liveStillQuickSaveAndRecording()
     QTRY_COMPARE_WITH_TIMEOUT(QImageReader(saved).size(), QSize(1920, 1080), 10000);
 
     h.recordButton()->click();
-    QTest::qWait(1500);
+    const int start = h.nextFramesShown();
+    QVERIFY(start >= 0);
+    QTRY_VERIFY_WITH_TIMEOUT(h.framesShown() >= start + 15, 60000);
     h.recordButton()->click();
+    // Named once the camera has finished the file.
+    QTRY_VERIFY_WITH_TIMEOUT(!h.statusMessage().isEmpty(), 30000);
     const QStringList files = QDir(movies).entryList({QStringLiteral("*.mov")}, QDir::Files);
     QCOMPARE(files.size(), 1);
+    QCOMPARE(h.statusMessage(), QDir(movies).filePath(files.first()));
     const VideoProbeResult movie = probeVideo(QDir(movies).filePath(files.first()), false);
     QVERIFY2(movie.ok, qPrintable(movie.error));
     QCOMPARE(QSize(movie.width, movie.height), QSize(1920, 1080));
@@ -147,7 +151,7 @@ void TestMainWindowSimUvc::livePictureMoves()
     MainWindowHarness h;
     QVERIFY(openCamera(h));
     // From the first frame on.
-    QTRY_VERIFY_WITH_TIMEOUT(pictureMoves(h), 10000);
+    QVERIFY(pictureMoves(h));
     QVERIFY(pictureMoves(h));
     QVERIFY(pictureMoves(h));
 }
@@ -196,13 +200,19 @@ void TestMainWindowSimUvc::recordingThatFillsTheDisk()
     QCOMPARE(h.script().criticalTexts(), QStringList(text("ids_error_recordwrite_failed") + "\n" + path));
     QVERIFY(!h.statusMessage().contains(path));
     // The picture is live again, and a click records anew; the restart is slow under the sanitizer.
-    QTRY_VERIFY_WITH_TIMEOUT(pictureMoves(h), 30000);
+    QVERIFY(pictureMoves(h, 30000));
     QVERIFY(h.previewBox()->isEnabled());
     h.recordButton()->click();
-    QTest::qWait(500);
+    const int start = h.nextFramesShown();
+    QVERIFY(start >= 0);
+    QTRY_VERIFY_WITH_TIMEOUT(h.framesShown() >= start + 5, 60000);
     h.recordButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!h.statusMessage().isEmpty(), 30000);
     QCOMPARE(h.script().criticalTexts().size(), 1);
-    QCOMPARE(movies.entryList({QStringLiteral("*.mov")}).size(), 2);
+    const QStringList both = movies.entryList({QStringLiteral("*.mov")});
+    QCOMPARE(both.size(), 2);
+    const VideoProbeResult second = probeVideo(h.statusMessage(), false);
+    QVERIFY2(second.ok, qPrintable(second.error));
 }
 
 QTEST_MAIN(TestMainWindowSimUvc)

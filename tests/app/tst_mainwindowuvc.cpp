@@ -240,8 +240,9 @@ private slots:
         h.window()->resize(900, 700);
         QTRY_VERIFY(h.uvc().callCount("resizeWindow") > resizes);
 
-        // The status bar shows the camera's own frame rate.
-        QTRY_VERIFY_WITH_TIMEOUT(h.frameInfoText().contains("25.0"), 5000);
+        // The status bar counts the frames the camera received, whatever its nominal rate.
+        h.uvc().framesReceived = 7;
+        QTRY_VERIFY_WITH_TIMEOUT(h.frameInfoText().endsWith(" fps, 7 frames"), 5000);
     }
 
     void closingTheTabStopsAndDeletesTheCamera()
@@ -306,20 +307,24 @@ private slots:
     {
         QTest::addColumn<bool>("created");
         QTest::addColumn<QString>("deniedNode");
+        QTest::addColumn<bool>("busy");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("object not opened") << true << QString() << QString() << kReplug;
-        QTest::newRow("no object at all") << false << QString() << QString() << kReplug;
+        QTest::newRow("object not opened") << true << QString() << false << QString() << kReplug;
+        QTest::newRow("no object at all") << false << QString() << false << QString() << kReplug;
         QTest::newRow("node without rights")
-            << true << "/dev/video2" << text("ids_error")
+            << true << "/dev/video2" << false << text("ids_error")
             << text("ids_error_uvc_access").replace(QLatin1String("%s"), QLatin1String("/dev/video2"));
+        QTest::newRow("held by another program") << true << QString() << true << text("ids_error")
+                                                 << text("ids_error_uvc_busy");
     }
 
     void cameraThatCannotOpen()
     {
         QFETCH(bool, created);
         QFETCH(QString, deniedNode);
+        QFETCH(bool, busy);
         QFETCH(QString, title);
         QFETCH(QString, message);
 
@@ -327,6 +332,7 @@ private slots:
         h.uvc().opened = false;
         h.uvc().createFails = !created;
         h.uvc().deniedNode = deniedNode;
+        h.uvc().busy = busy;
         QVERIFY(start(h, {"A", "B"}));
         QVERIFY(h.clickCamera("LUMVARN A"));
 
@@ -339,19 +345,25 @@ private slots:
         QCOMPARE(h.tabTitles(), QStringList(videoTitle("LUMVARN A")));
         QVERIFY(!h.snapButton()->isEnabled());
 
-        // A camera object that failed waits for its tab to be closed.
+        // Each click tries again and says why it fails; once the cause is
+        // gone (rights granted, the other program closed), it opens in the
+        // tab left by the first try.
+        QVERIFY(h.clickCamera("LUMVARN A"));
+        QCOMPARE(h.uvc().createdIds.size(), 2);
+        QCOMPARE(h.script().boxes.size(), 2);
+        QCOMPARE(h.script().boxes.last().text, message);
+        QCOMPARE(h.uvc().liveCameras, created ? 1 : 0);
         h.uvc().opened = true;
         h.uvc().createFails = false;
         h.uvc().deniedNode.clear();
-        QVERIFY(h.clickCamera("LUMVARN B"));
-        QCOMPARE(h.uvc().createdIds.size(), created ? 1 : 2);
-        if (created) {
-            QVERIFY(h.closeTab(0));
-            QCOMPARE(h.uvc().liveCameras, 0);
-            QVERIFY(h.clickCamera("LUMVARN B"));
-            QCOMPARE(h.uvc().createdIds.size(), 2);
-        }
+        h.uvc().busy = false;
+        QVERIFY(h.clickCamera("LUMVARN A"));
+        QCOMPARE(h.uvc().createdIds, QStringList({device("A").id, device("A").id, device("A").id}));
+        QCOMPARE(h.uvc().liveCameras, 1);
         QCOMPARE(h.uvc().callCount("startSCMOSCamera"), 1);
+        QCOMPARE(h.script().boxes.size(), 2);
+        QCOMPARE(h.tabTitles(), QStringList(videoTitle("LUMVARN A")));
+        QVERIFY(h.snapButton()->isEnabled());
     }
 
     void startFailureClosesTheCamera()
@@ -479,7 +491,8 @@ private slots:
             QVERIFY(!h.previewBox()->isEnabled());
             h.recordButton()->click();
             QCOMPARE(h.uvc().callCount("stopCap"), 1);
-            QCOMPARE(h.statusMessage(), path);
+            // Named once the camera has finished the file.
+            QTRY_COMPARE(h.statusMessage(), path);
             QVERIFY(h.previewBox()->isEnabled());
         } else {
             QCOMPARE(h.script().criticalTexts(), QStringList(text("ids_error_startrecord_failed")));
@@ -515,13 +528,78 @@ private slots:
             h.uvc().camera->failRecording();
         else
             h.recordButton()->click();
-        QCOMPARE(h.script().criticalTexts(), QStringList(text("ids_error_recordwrite_failed") + "\n" + path));
+        QTRY_COMPARE(h.script().criticalTexts(), QStringList(text("ids_error_recordwrite_failed") + "\n" + path));
         QVERIFY(h.statusMessage().isEmpty());
         QVERIFY(h.previewBox()->isEnabled());
         // Nothing records now: the next click starts a new recording.
+        h.uvc().finishFails = false;
+        h.script().now = h.script().now.addSecs(1);
         h.recordButton()->click();
         QCOMPARE(h.uvc().callCount("captureVideo"), 2);
         QCOMPARE(h.uvc().callCount("stopCap"), whileRecording ? 0 : 1);
+        // The failure was that recording's alone: the next one is named when it ends.
+        const QString next = h.uvc().callArgs("captureVideo").value(1);
+        QVERIFY(next != path);
+        h.recordButton()->click();
+        QTRY_COMPARE(h.statusMessage(), next);
+        QCOMPARE(h.script().criticalTexts().size(), 1);
+    }
+
+    void streamThatBreaks_data()
+    {
+        QTest::addColumn<bool>("gone");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("camera pulled out") << true << text("ids_dscap_internal_surpriseremoval");
+        QTest::newRow("camera still there") << false << text("ids_dscap_internal_previewfail");
+    }
+
+    // The user is told, the still that waited is answered, and the list
+    // opens the camera again.
+    void streamThatBreaks()
+    {
+        QFETCH(bool, gone);
+        QFETCH(QString, message);
+
+        MainWindowHarness h;
+        h.uvc().stillMode = FakeUvcScript::StillHeld;
+        QVERIFY(openUvc(h));
+        h.snapButton()->click();
+        h.uvc().camera->failStream(gone);
+
+        QTRY_COMPARE(h.script().criticalTexts(), QStringList({text("ids_error_snap_failed"), message}));
+        QCOMPARE(h.uvc().liveCameras, 0);
+        QVERIFY(!h.snapButton()->isEnabled());
+        QCOMPARE(h.frameInfoText(), QString());
+        QCOMPARE(h.tabs()->count(), 1);
+        QVERIFY(h.clickCamera("LUMVARN Cam"));
+        QCOMPARE(h.uvc().liveCameras, 1);
+        QCOMPARE(h.tabs()->count(), 1);
+    }
+
+    // A message box runs events: a camera pulled out while one is open is
+    // closed then, and no camera is deleted inside one of its own calls.
+    void cameraPulledWhileAFailedRecordingIsTold()
+    {
+        QTemporaryDir movies;
+        MainWindowHarness h;
+        applicationStore().setValue("RecordPath", movies.path());
+        QVERIFY(openUvc(h));
+        h.recordButton()->click();
+        const QString path = h.uvc().callArgs("captureVideo").value(0);
+        const QString writeFailed = text("ids_error_recordwrite_failed") + "\n" + path;
+        h.script().whileCriticalOpen = [&h, writeFailed](const UiScript::Box& box) {
+            if (box.text != writeFailed || !h.uvc().camera)
+                return;
+            h.uvc().camera->failStream(true);
+            QVERIFY(QTest::qWaitFor([&h] { return h.uvc().liveCameras == 0; }, 5000));
+        };
+        h.uvc().camera->failRecording();
+
+        QTRY_COMPARE(h.script().criticalTexts(),
+                     QStringList({writeFailed, text("ids_dscap_internal_surpriseremoval")}));
+        QCOMPARE(h.uvc().liveCameras, 0);
+        QCOMPARE(h.uvc().deletedInOwnCall, 0);
     }
 
     void closingTheTabStopsARecording()
@@ -535,6 +613,11 @@ private slots:
         const int stopCap = h.uvc().indexOf("stopCap");
         QVERIFY(stopCap >= 0);
         QVERIFY(stopCap < h.uvc().indexOf("stopSCMOSCamera"));
+        // The camera has gone when its answer comes: the file is named all the same.
+        QTRY_COMPARE(h.statusMessage(), h.uvc().callArgs("captureVideo").value(0));
+        QVERIFY(h.script().boxes.isEmpty());
+        QVERIFY(!h.previewBox()->isEnabled());
+        QVERIFY(h.recordButton()->text() == text("record"));
     }
 
     void resolutionChange()

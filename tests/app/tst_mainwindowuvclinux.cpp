@@ -1,6 +1,7 @@
-// The window on the Linux camera object and capture session over a test
-// pattern, listed by the real hot-plug watcher from a device table that the
+// The window on the Linux camera object and capture session over a fake
+// V4L2 node, listed by the real hot-plug watcher from a device table that the
 // test changes: stills that fail, and a camera pulled out while it records.
+#include "fakev4l2source.h"
 #include "filesizelimit.h"
 #include "fullleakstacks.h"
 #include "linux/rycapturesource.h"
@@ -62,54 +63,21 @@ const RYUsbDevice kHub = usbDevice(0x1d6b, 0x0002, QStringLiteral("Hub"), QStrin
 const RYUsbDevice kMouse = usbDevice(0x046d, 0xc077, QStringLiteral("Mouse"), QStringLiteral("1"));
 const RYUsbDevice kUsbCamera = usbDevice(0x0c45, 0x6366, kCamera, QStringLiteral("2"));
 
-// The USB bus as the watcher sees it, and the camera element of the newest
-// pipeline, kept so that the test can fail it as a pulled camera fails.
+// The USB bus as the watcher sees it, and the camera's node.
 struct Machine {
     RYFakeUsbDeviceSource* devices = nullptr;
     RYFakeHotplugSource* events = nullptr;
-    GstElement* cameraElement = nullptr;
-
-    ~Machine()
-    {
-        if (cameraElement)
-            gst_object_unref(cameraElement);
-    }
+    std::shared_ptr<FakeV4l2Camera> camera = [] {
+        auto node = std::make_shared<FakeV4l2Camera>();
+        node->caps = "image/jpeg, width=320, height=240, framerate=(fraction){ 30/1 }";
+        return node;
+    }();
 
     void plug(const QVector<RYUsbDevice>& attached)
     {
         devices->devices = attached;
         events->report();
     }
-
-    void pullOutOfStream()
-    {
-        GST_ELEMENT_ERROR(cameraElement, RESOURCE, READ, ("Could not read from resource."),
-                          ("the device has gone"));
-    }
-};
-
-class MachineSource : public RYCaptureSource
-{
-public:
-    explicit MachineSource(std::shared_ptr<Machine> machine)
-        : m_machine(std::move(machine))
-    {
-    }
-
-    QString describe() const override { return QStringLiteral("camera on the test bus"); }
-    QVector<RYCaptureFormat> formats() override { return m_pattern.formats(); }
-    GstElement* makeElement(const RYCaptureFormat& format) override
-    {
-        GstElement* element = m_pattern.makeElement(format);
-        if (m_machine->cameraElement)
-            gst_object_unref(m_machine->cameraElement);
-        m_machine->cameraElement = element ? GST_ELEMENT(gst_object_ref(element)) : nullptr;
-        return element;
-    }
-
-private:
-    std::shared_ptr<Machine> m_machine;
-    RYTestCaptureSource m_pattern{"video/x-raw, format=I420, width=320, height=240, framerate=(fraction){ 30/1 }", 4};
 };
 
 std::unique_ptr<RYSCMOSCAMERA> enumerator(const std::shared_ptr<Machine>& machine)
@@ -129,7 +97,7 @@ std::unique_ptr<RYSCMOSCAMERA> enumerator(const std::shared_ptr<Machine>& machin
         });
         if (!attached)
             return nullptr;
-        return new RYSCMOSLINUX(host, id, std::make_unique<MachineSource>(machine),
+        return new RYSCMOSLINUX(host, id, std::make_unique<FakeV4l2Source>(machine->camera),
                                 std::make_unique<UVCCameraControl>(CreateSimulatedControlTransport(id)));
     };
     return std::make_unique<RYSCMOSCAMERALINUX>(std::move(watcher), factory);
@@ -176,6 +144,7 @@ private slots:
     void failedStillIsReportedAndTheNextRequestsGetTheirOwn();
     void pulledOutCameraIsClosed_data();
     void pulledOutCameraIsClosed();
+    void frameCountIsTheFramesReceived();
 
 private:
     // The still folder of this test alone: tests running at once would see each other's stills.
@@ -221,39 +190,59 @@ void TestMainWindowUvcLinux::failedStillIsReportedAndTheNextRequestsGetTheirOwn(
 
 void TestMainWindowUvcLinux::pulledOutCameraIsClosed_data()
 {
-    QTest::addColumn<bool>("leavesList");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
 
-    QTest::newRow("it leaves the hot-plug list") << true;
-    QTest::newRow("its stream ends with an error") << false;
+    const QString removed = text("ids_dscap_internal_surpriseremoval");
+    QTest::newRow("it leaves the hot-plug list") << "unlisted" << removed;
+    QTest::newRow("its stream breaks, then it leaves the list") << "pulled" << removed;
+    // The base source's error comes late and the encoder lags behind.
+    QTest::newRow("pulled on a loaded machine") << "pulled late" << removed;
+    // Still attached and listed: the camera's stream failed, not the camera.
+    QTest::newRow("a frame its decoder cannot read") << "corrupt" << text("ids_dscap_internal_previewfail");
 }
 
 void TestMainWindowUvcLinux::pulledOutCameraIsClosed()
 {
-    QFETCH(bool, leavesList);
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
 
     QTemporaryDir movies;
     MainWindowHarness h;
     applicationStore().setValue("RecordPath", movies.path());
     auto machine = std::make_shared<Machine>();
+    if (fault == "pulled late") {
+        machine->camera->encodeMs = 60;
+        machine->camera->lateStreamErrorMs = 300;
+    }
     QVERIFY(openCamera(h, machine));
     QTRY_VERIFY_WITH_TIMEOUT(h.frameInfoText().contains(QLatin1String("fps")), 10000);
     QGraphicsView* view = h.view(0)->GetGraphicsView();
     QTRY_VERIFY_WITH_TIMEOUT(showsBars(view), 10000);
 
     h.recordButton()->click();
+    const int start = h.nextFramesShown();
+    QVERIFY(start >= 0);
     // A walk that lists the camera only after another new device is no removal.
     machine->plug({kMouse, kHub, kUsbCamera});
-    QTest::qWait(1500);
+    QTRY_VERIFY_WITH_TIMEOUT(h.framesShown() >= start + 15, 30000);
     QVERIFY(h.script().boxes.isEmpty());
-    if (leavesList)
+    if (fault == "unlisted") {
         machine->plug({kMouse, kHub});
-    else
-        machine->pullOutOfStream();
+    } else if (fault.startsWith("pulled")) {
+        machine->camera->pull();
+        QTRY_VERIFY_WITH_TIMEOUT(!h.script().boxes.isEmpty(), 10000);
+        machine->plug({kMouse, kHub});
+    } else {
+        machine->camera->corruptFrame();
+    }
 
-    QTRY_COMPARE_WITH_TIMEOUT(h.script().criticalTexts(), QStringList(text("ids_dscap_internal_surpriseremoval")),
-                              10000);
+    // Named once the camera has finished the file.
+    QTRY_VERIFY_WITH_TIMEOUT(!h.statusMessage().isEmpty() && !h.script().boxes.isEmpty(), 30000);
+    QCOMPARE(h.script().criticalTexts(), QStringList(message));
     const QStringList files = QDir(movies.path()).entryList({QStringLiteral("*.mov")}, QDir::Files);
     QCOMPARE(files.size(), 1);
+    QCOMPARE(h.statusMessage(), QDir(movies.path()).filePath(files.first()));
     const VideoProbeResult movie = probeVideo(QDir(movies.path()).filePath(files.first()), false);
     QVERIFY2(movie.ok, qPrintable(movie.error));
     QVERIFY2(movie.frames >= 10, qPrintable(QString::number(movie.frames)));
@@ -262,8 +251,9 @@ void TestMainWindowUvcLinux::pulledOutCameraIsClosed()
     QCOMPARE(h.tabs()->count(), 1);
     QVERIFY(showsBars(view));
 
-    if (leavesList) {
+    if (fault != "corrupt") {
         QVERIFY(!h.cameraLineTexts().contains(kCamera));
+        machine->camera->gone = false;
         machine->plug({kMouse, kHub, kUsbCamera});
     }
     QTRY_VERIFY(h.cameraLineTexts().contains(kCamera));
@@ -272,6 +262,26 @@ void TestMainWindowUvcLinux::pulledOutCameraIsClosed()
     QVERIFY(h.snapButton()->isEnabled());
     QCOMPARE(h.script().boxes.size(), 1);
     QCOMPARE(h.tabs()->count(), 1);
+}
+
+void TestMainWindowUvcLinux::frameCountIsTheFramesReceived()
+{
+    MainWindowHarness h;
+    auto machine = std::make_shared<Machine>();
+    QVERIFY(openCamera(h, machine));
+    QTRY_VERIFY_WITH_TIMEOUT(h.framesShown() > 0, 10000);
+
+    // The camera delivers nothing for a while, and says nothing: two
+    // updates of the text later, the count has not moved.
+    machine->camera->held = true;
+    const QString before = h.frameInfoText();
+    QTRY_VERIFY_WITH_TIMEOUT(h.frameInfoText() != before, 10000);
+    const QString first = h.frameInfoText();
+    QTRY_VERIFY_WITH_TIMEOUT(h.frameInfoText() != first, 10000);
+    QCOMPARE(h.framesShown(), MainWindowHarness::framesIn(first));
+    machine->camera->held = false;
+    const int held = h.framesShown();
+    QTRY_VERIFY_WITH_TIMEOUT(h.framesShown() > held, 10000);
 }
 
 QTEST_MAIN(TestMainWindowUvcLinux)

@@ -1,3 +1,4 @@
+#include "fakev4l2source.h"
 #include "filesizelimit.h"
 #include "fullleakstacks.h"
 #include "linux/rycapturesource.h"
@@ -20,6 +21,9 @@ namespace {
 
 const QString kOrdinaryId = QStringLiteral("0x014000001b176689");
 constexpr int kRecordedFrames = 20;
+// Frames on their way to the picture when a recording starts, which the
+// recording does not get.
+constexpr int kHeldByThePicture = 3;
 constexpr int kKilledAfterMs = 4000;
 
 // One raw format of one size at one rate, as v4l2src writes it.
@@ -65,36 +69,48 @@ void waitForFrames(const RYSCMOSGST& session, quint64 more)
     QTRY_VERIFY_WITH_TIMEOUT(session.framesSeen() >= wanted, 30000);
 }
 
-// A source that counts its starts and whose one size cannot stream, as when
-// the bus has no room for it: the pipeline then fails to negotiate.
-struct StartLog {
-    QList<QSize> started;
-    QSize refused;
+// A camera on a fake V4L2 node, which fails as v4l2src does.
+std::shared_ptr<FakeV4l2Camera> fakeNode(const QByteArray& caps)
+{
+    auto camera = std::make_shared<FakeV4l2Camera>();
+    camera->caps = caps;
+    return camera;
+}
+
+std::unique_ptr<RYSCMOSLINUX> cameraOn(const std::shared_ptr<FakeV4l2Camera>& camera)
+{
+    return std::make_unique<RYSCMOSLINUX>(nullptr, kOrdinaryId, std::make_unique<FakeV4l2Source>(camera), nullptr);
+}
+
+// The camera's answers to its recordings, as "finished path" or "failed path".
+struct Answers {
+    QStringList seen;
+    explicit Answers(RYSCMOS& camera)
+    {
+        QObject::connect(&camera, &RYSCMOS::recordingFinished, &camera,
+            [this](const QString& path) { seen << QStringLiteral("finished ") + path; });
+        QObject::connect(&camera, &RYSCMOS::recordingFailed, &camera,
+            [this](const QString& path) { seen << QStringLiteral("failed ") + path; });
+    }
 };
 
-class RefusingSource : public RYTestCaptureSource
-{
-public:
-    RefusingSource(const QByteArray& caps, std::shared_ptr<StartLog> log, QSize refused)
-        : RYTestCaptureSource(caps)
-        , log(std::move(log))
-    {
-        this->log->refused = refused;
-    }
+// A camera on a fake node, told what it is like before it opens, with a
+// file to record to in a folder of its own.
+struct Recorder {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("movie.mov");
+    std::shared_ptr<FakeV4l2Camera> node;
+    std::unique_ptr<RYSCMOSLINUX> camera;
+    std::unique_ptr<Answers> answers;
 
-    GstElement* makeElement(const RYCaptureFormat& format) override
+    explicit Recorder(const QByteArray& caps, const std::function<void(FakeV4l2Camera&)>& tell = {})
+        : node(fakeNode(caps))
     {
-        log->started << format.size;
-        if (format.size != log->refused)
-            return RYTestCaptureSource::makeElement(format);
-        RYCaptureFormat other = format;
-        other.size = QSize(8, 8);
-        other.media = "image/jpeg";
-        return RYTestCaptureSource::makeElement(other);
+        if (tell)
+            tell(*node);
+        camera = cameraOn(node);
+        answers = std::make_unique<Answers>(*camera);
     }
-
-private:
-    std::shared_ptr<StartLog> log;
 };
 
 } // namespace
@@ -111,20 +127,28 @@ private slots:
     void frameRate();
     void cameraThatDeliversNoPictureIsNotOpened_data();
     void cameraThatDeliversNoPictureIsNotOpened();
+    void cameraOpensInAFormatThePictureShows();
     void pictureStaysInTheHostUntilTheNextCamera();
     void pictureFillsAHostShownLater();
     void stillsDecodeToTheFrameSize();
+    void stillThatCannotBeWrittenIsAnsweredEmpty_data();
     void stillThatCannotBeWrittenIsAnsweredEmpty();
     void stopDropsPendingStills();
     void recordingPlaysWithItsLength_data();
     void recordingPlaysWithItsLength();
+    void recordingLeavesTheStreamAlone();
+    void recordingWithoutAFrame();
     void recordingWhoseFileFillsTheDisk();
     void killedRecordingPlays();
-    void recordingThatCannotStart_data();
-    void recordingThatCannotStart();
+    void recordingStart_data();
+    void recordingStart();
     void resolutionChange_data();
     void resolutionChange();
+    void sizeThatFailsKeepsTheCamera_data();
     void sizeThatFailsKeepsTheCamera();
+    void streamThatBreaks_data();
+    void streamThatBreaks();
+    void pulledCameraFinishesItsRecording();
     void sessionsGiveBackTheirDescriptors();
 
 private:
@@ -165,6 +189,13 @@ void TestRYSCMOSGST::resolutionsFromCaps_data()
         << "image/jpeg,width=640,height=480,framerate=(fraction){30/1};"
            "video/x-raw,format=YUY2,width=640,height=480,framerate=(fraction){30/1}"
         << QStringList {"640x480 video/x-raw 30"};
+    QTest::newRow("only formats the picture shows, though others are faster")
+        << "video/x-h264,width=1920,height=1080,framerate=(fraction){60/1};"
+           "video/x-raw,format=YUY2,width=1920,height=1080,framerate=(fraction){5/1};"
+           "video/x-bayer,format=bggr,width=2592,height=1944,framerate=(fraction){15/1};"
+           "image/jpeg,width=1280,height=720,framerate=(fraction){30/1};"
+           "video/x-h265,width=1280,height=720,framerate=(fraction){60/1}"
+        << QStringList {"1920x1080 video/x-raw 5", "1280x720 image/jpeg 30"};
     QTest::newRow("sizes given as ranges are no resolution")
         << "video/x-raw,format=YUY2,width=[1,4096],height=[1,4096];"
            "video/x-raw,format=GRAY8,width=320,height=240,framerate=0/1"
@@ -179,7 +210,7 @@ void TestRYSCMOSGST::resolutionsFromCaps()
 
     GstCaps* parsed = gst_caps_from_string(caps.toUtf8().constData());
     QVERIFY(parsed);
-    const QVector<RYCaptureFormat> formats = ryFastestPerSize(ryCaptureFormats(parsed));
+    const QVector<RYCaptureFormat> formats = ryFastestPerSize(ryShowableFormats(ryCaptureFormats(parsed)));
     gst_caps_unref(parsed);
 
     QStringList seen;
@@ -215,33 +246,55 @@ void TestRYSCMOSGST::frameRate()
 void TestRYSCMOSGST::cameraThatDeliversNoPictureIsNotOpened_data()
 {
     QTest::addColumn<QString>("node");
-    QTest::addColumn<QByteArray>("media");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("busy");
 
-    QTest::newRow("node that does not exist") << "/nonexistent/video0" << QByteArray();
-    // Stands for a node that opens but will not stream, as when another program holds it.
-    QTest::newRow("source that negotiates no picture") << QString() << QByteArray("image/png");
+    QTest::newRow("node that does not exist") << "/nonexistent/video0" << QString() << false;
+    QTest::newRow("only a format the picture cannot show") << QString() << "png" << false;
+    QTest::newRow("another program streams from it") << QString() << "busy" << true;
+    QTest::newRow("its first size refused") << QString() << "refused" << false;
 }
 
 void TestRYSCMOSGST::cameraThatDeliversNoPictureIsNotOpened()
 {
     QFETCH(QString, node);
-    QFETCH(QByteArray, media);
+    QFETCH(QString, fault);
+    QFETCH(bool, busy);
 
     std::unique_ptr<RYCaptureSource> source;
-    if (!node.isEmpty())
+    if (!node.isEmpty()) {
         source = std::make_unique<RYV4l2CaptureSource>(node);
-    else
-        source = pattern(media + ", width=320, height=240, framerate=(fraction){ 30/1 }");
+    } else {
+        auto camera = fakeNode(fault == "png" ? "image/png, width=320, height=240, framerate=(fraction){ 30/1 }"
+                                            : raw(320, 240));
+        camera->busy = fault == "busy";
+        if (fault == "refused")
+            camera->refused << QSize(320, 240);
+        source = std::make_unique<FakeV4l2Source>(camera);
+    }
     QWidget host;
     RYSCMOSLINUX camera(&host, kOrdinaryId, std::move(source), nullptr);
 
     QVERIFY(!camera.opened);
+    QCOMPARE(camera.busy, busy);
     QVERIFY(!camera.startSCMOSCamera());
     QVERIFY(camera.getSupportResolution().isEmpty());
     QVERIFY(!camera.captureVideo(QDir::temp().filePath("never.mov")));
     QVERIFY(!camera.ZarnicParaSet(0x44, 1));
     QCOMPARE(camera.getFramerate(), 0.0);
     QVERIFY(!host.findChild<RYPreviewCarrier*>());
+}
+
+void TestRYSCMOSGST::cameraOpensInAFormatThePictureShows()
+{
+    // Its fastest format at the first size is one the live picture cannot decode.
+    auto camera = patternCamera("video/x-h264, width=640, height=480, framerate=(fraction){ 60/1 };"
+                                "video/x-bayer, format=rggb, width=1280, height=960, framerate=(fraction){ 30/1 };"
+                                + raw(640, 480, "15/1"));
+    QVERIFY(camera->opened);
+    QCOMPARE(camera->getSupportResolution(), QList<QSize> {QSize(640, 480)});
+    QCOMPARE(camera->getFramerate(), 15.0);
+    QCOMPARE(grabOne(*camera).size(), QSize(640, 480));
 }
 
 void TestRYSCMOSGST::pictureStaysInTheHostUntilTheNextCamera()
@@ -314,14 +367,24 @@ void TestRYSCMOSGST::stillsDecodeToTheFrameSize()
     camera.reset();
 }
 
+void TestRYSCMOSGST::stillThatCannotBeWrittenIsAnsweredEmpty_data()
+{
+    QTest::addColumn<int>("room");
+
+    QTest::newRow("not even the header") << 100;
+    // A cut JPEG still decodes to a picture with a grey end.
+    QTest::newRow("part of the picture") << 4000;
+}
+
 void TestRYSCMOSGST::stillThatCannotBeWrittenIsAnsweredEmpty()
 {
+    QFETCH(int, room);
     auto camera = patternCamera(raw(320, 240));
     QVERIFY(camera->opened);
     QSignalSpy stills(camera.get(), &RYSCMOS::grabImageState);
     {
         // A full disk: the still's file stops short of its picture.
-        FileSizeLimit full(100);
+        FileSizeLimit full{rlim_t(room)};
         QVERIFY(full.isValid());
         camera->grabImage(QString());
         QTRY_COMPARE_WITH_TIMEOUT(stills.size(), 1, 10000);
@@ -376,6 +439,7 @@ void TestRYSCMOSGST::recordingPlaysWithItsLength()
     QVERIFY(session->isCapture());
     QVERIFY(!session->captureVideo(folder.filePath("second.mov")));
     waitForFrames(*session, kRecordedFrames);
+    QVector<RYSCMOSGST::Recording> ended;
     if (end == "stopCapture")
         session->stopCapture();
     else if (end == "stopCamera")
@@ -383,6 +447,10 @@ void TestRYSCMOSGST::recordingPlaysWithItsLength()
     else
         session->setPreviewRes(1);
     QVERIFY(!session->isCapture());
+    QTRY_VERIFY_WITH_TIMEOUT(!(ended += session->takeEndedRecordings()).isEmpty(), 30000);
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ended.first().path, path);
+    QVERIFY(ended.first().whole);
     if (end != "stopCamera")
         waitForFrames(*session, 3);
 
@@ -398,35 +466,71 @@ void TestRYSCMOSGST::recordingPlaysWithItsLength()
         qPrintable(QStringLiteral("%1 frames over %2 ms").arg(movie.frames).arg(spanNs / 1e6)));
 }
 
+void TestRYSCMOSGST::recordingLeavesTheStreamAlone()
+{
+    // A camera slow to give its first frame after a start.
+    Recorder r(raw(320, 240), [](FakeV4l2Camera& node) { node.firstFrameMs = 700; });
+    QVERIFY(r.camera->opened);
+    QSignalSpy failures(r.camera.get(), &RYSCMOS::streamFailed);
+
+    QVERIFY(r.camera->captureVideo(r.path));
+    QVERIFY(r.camera->isCap());
+    // The picture goes on from the frame it had: nothing restarts. Its
+    // queue still holds a few frames from before the recording.
+    const quint64 before = r.camera->framesReceived();
+    QTRY_VERIFY_WITH_TIMEOUT(r.camera->framesReceived() >= before + kRecordedFrames + kHeldByThePicture, 30000);
+    r.camera->stopCap();
+    QVERIFY(!r.camera->isCap());
+    QTRY_COMPARE_WITH_TIMEOUT(r.answers->seen, QStringList("finished " + r.path), 30000);
+    const quint64 after = r.camera->framesReceived();
+    QTRY_VERIFY_WITH_TIMEOUT(r.camera->framesReceived() > after, 30000);
+    QCOMPARE(r.node->starts, QList<QSize> {QSize(320, 240)});
+    QVERIFY(failures.isEmpty());
+
+    const VideoProbeResult movie = probeVideo(r.path, false);
+    QVERIFY2(movie.ok, qPrintable(movie.error));
+    QVERIFY2(movie.frames >= kRecordedFrames, qPrintable(QString::number(movie.frames)));
+}
+
+void TestRYSCMOSGST::recordingWithoutAFrame()
+{
+    Recorder r(raw(320, 240));
+    QVERIFY(r.camera->opened);
+    r.node->held = true;
+    QVERIFY(r.camera->captureVideo(r.path));
+    r.camera->stopCap();
+    QTRY_COMPARE_WITH_TIMEOUT(r.answers->seen, QStringList("failed " + r.path), 30000);
+    QVERIFY(!QFile::exists(r.path));
+}
+
 void TestRYSCMOSGST::recordingWhoseFileFillsTheDisk()
 {
-    QTemporaryDir folder;
-    const QString path = folder.filePath("movie.mov");
-    auto camera = std::make_unique<RYSCMOSLINUX>(nullptr, kOrdinaryId,
-        std::make_unique<RYTestCaptureSource>(raw(640, 480), 8), nullptr);
-    QVERIFY(camera->opened);
-    QSignalSpy failed(camera.get(), &RYSCMOS::recordingFailed);
+    Recorder r(raw(640, 480), [](FakeV4l2Camera& node) { node.scroll = 8; });
+    QVERIFY(r.camera->opened);
     {
         FileSizeLimit full(64 * 1024);
         QVERIFY(full.isValid());
-        QVERIFY(camera->captureVideo(path));
-        QVERIFY(failed.wait(30000));
+        QVERIFY(r.camera->captureVideo(r.path));
+        QTRY_COMPARE_WITH_TIMEOUT(r.answers->seen, QStringList("failed " + r.path), 30000);
     }
-    QVERIFY(!camera->isCap());
-    QVERIFY(QFileInfo(path).size() <= 64 * 1024);
+    QVERIFY(!r.camera->isCap());
+    QVERIFY(QFileInfo(r.path).size() <= 64 * 1024);
 
-    // The live picture goes on, without the recording.
-    QVERIFY(camera->startSCMOSCamera());
-    QCOMPARE(grabOne(*camera).size(), QSize(640, 480));
-    camera->stopCap();
+    // The live picture goes on, without the recording and without a restart.
+    QVERIFY(r.camera->startSCMOSCamera());
+    QCOMPARE(grabOne(*r.camera).size(), QSize(640, 480));
+    QCOMPARE(r.node->starts.size(), 1);
+    r.camera->stopCap();
     QCoreApplication::processEvents();
-    QCOMPARE(failed.size(), 1);
+    QCOMPARE(r.answers->seen.size(), 1);
     // The next recording works.
-    const QString next = folder.filePath("next.mov");
-    QVERIFY(camera->captureVideo(next));
-    QTest::qWait(500);
-    camera->stopCap();
-    QCOMPARE(failed.size(), 1);
+    const QString next = r.folder.filePath("next.mov");
+    QVERIFY(r.camera->captureVideo(next));
+    const quint64 frames = r.camera->framesReceived();
+    QTRY_VERIFY_WITH_TIMEOUT(r.camera->framesReceived() >= frames + 5, 30000);
+    r.camera->stopCap();
+    QTRY_COMPARE_WITH_TIMEOUT(r.answers->seen.size(), 2, 30000);
+    QCOMPARE(r.answers->seen.last(), "finished " + next);
     QVERIFY(probeVideo(next, false).ok);
 }
 
@@ -457,38 +561,45 @@ void TestRYSCMOSGST::killedRecordingPlays()
     QVERIFY2(playsMs > kKilledAfterMs - 2500, qPrintable(QString::number(playsMs)));
 }
 
-void TestRYSCMOSGST::recordingThatCannotStart_data()
+void TestRYSCMOSGST::recordingStart_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("existing");
+    QTest::addColumn<QByteArray>("existing");
+    QTest::addColumn<bool>("starts");
 
-    QTest::newRow("folder that does not exist") << "missing/movie.mov" << false;
-    QTest::newRow("file that exists") << "kept.mov" << true;
+    QTest::newRow("folder that does not exist") << "missing/movie.mov" << QByteArray() << false;
+    QTest::newRow("file that exists") << "kept.mov" << QByteArray("the user's own file") << false;
+    // The window claims the name before it hands it over.
+    QTest::newRow("empty file claimed for it") << "claimed.mov" << QByteArray("") << true;
 }
 
-void TestRYSCMOSGST::recordingThatCannotStart()
+void TestRYSCMOSGST::recordingStart()
 {
     QFETCH(QString, name);
-    QFETCH(bool, existing);
+    QFETCH(QByteArray, existing);
+    QFETCH(bool, starts);
     QTemporaryDir folder;
     const QString path = folder.filePath(name);
-    const QByteArray kept("the user's own file");
-    if (existing) {
+    if (!existing.isNull()) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(kept);
+        file.write(existing);
     }
     auto session = RYSCMOSGST::create(nullptr, pattern(raw(320, 240)), nullptr);
     QVERIFY(session);
 
-    QVERIFY(!session->captureVideo(path));
-    QVERIFY(!session->isCapture());
+    QCOMPARE(session->captureVideo(path), starts);
+    QCOMPARE(session->isCapture(), starts);
     QVERIFY(session->isCameraRunning());
     waitForFrames(*session, 3);
-    if (existing) {
+    if (starts) {
+        session->stopCamera();
+        QCOMPARE(session->takeEndedRecordings().size(), 1);
+        QVERIFY(probeVideo(path, false).ok);
+    } else if (!existing.isEmpty()) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), kept);
+        QCOMPARE(file.readAll(), existing);
     } else {
         QVERIFY(!QFile::exists(path));
     }
@@ -523,22 +634,111 @@ void TestRYSCMOSGST::resolutionChange()
     QCOMPARE(grabOne(*camera).size(), size);
 }
 
+void TestRYSCMOSGST::sizeThatFailsKeepsTheCamera_data()
+{
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("the driver refuses the size") << true;
+    QTest::newRow("the bus has no room for it") << false;
+}
+
 void TestRYSCMOSGST::sizeThatFailsKeepsTheCamera()
 {
-    auto shared = std::make_shared<StartLog>();
-    auto source = std::make_unique<RefusingSource>(raw(320, 240) + ";" + raw(160, 120), shared, QSize(160, 120));
-    RYSCMOSLINUX camera(nullptr, kOrdinaryId, std::move(source), nullptr);
-    QVERIFY(camera.opened);
+    QFETCH(bool, refused);
+    auto node = fakeNode(raw(320, 240) + ";" + raw(160, 120));
+    (refused ? node->refused : node->tooWide) << QSize(160, 120);
+    auto camera = cameraOn(node);
+    QVERIFY(camera->opened);
+    QSignalSpy lost(camera.get(), &RYSCMOS::cameraLost);
+    QSignalSpy failed(camera.get(), &RYSCMOS::streamFailed);
 
-    QVERIFY(!camera.setPreviewResolution(1));
-    QVERIFY(camera.startSCMOSCamera());
-    QCOMPARE(grabOne(camera).size(), QSize(320, 240));
+    QVERIFY(!camera->setPreviewResolution(1));
+    QVERIFY(camera->startSCMOSCamera());
+    QCOMPARE(grabOne(*camera).size(), QSize(320, 240));
     // The failed size is asked once, then the camera is back at its own.
-    QCOMPARE(shared->started, (QList<QSize> {{320, 240}, {160, 120}, {320, 240}}));
+    QCOMPARE(node->starts, (QList<QSize> {{320, 240}, {160, 120}, {320, 240}}));
+    QCoreApplication::processEvents();
+    QVERIFY(lost.isEmpty());
+    QVERIFY(failed.isEmpty());
 
-    shared->refused = QSize();
-    QVERIFY(camera.setPreviewResolution(1));
-    QCOMPARE(grabOne(camera).size(), QSize(160, 120));
+    node->refused.clear();
+    node->tooWide.clear();
+    QVERIFY(camera->setPreviewResolution(1));
+    QCOMPARE(grabOne(*camera).size(), QSize(160, 120));
+}
+
+void TestRYSCMOSGST::streamThatBreaks_data()
+{
+    QTest::addColumn<bool>("pulled");
+
+    QTest::newRow("a frame the decoder cannot read") << false;
+    QTest::newRow("the camera pulled out") << true;
+}
+
+void TestRYSCMOSGST::streamThatBreaks()
+{
+    QFETCH(bool, pulled);
+    auto node = fakeNode("image/jpeg, width=320, height=240, framerate=(fraction){ 30/1 }");
+    auto camera = cameraOn(node);
+    QVERIFY(camera->opened);
+    QSignalSpy stills(camera.get(), &RYSCMOS::grabImageState);
+    QSignalSpy lost(camera.get(), &RYSCMOS::cameraLost);
+    QSignalSpy failed(camera.get(), &RYSCMOS::streamFailed);
+    // Stills wait for frames that will not come. Those already on their way
+    // to the picture, at most one in each stage behind the camera, serve the
+    // first of them.
+    constexpr int kAsked = 6;
+    node->held = true;
+    for (int i = 0; i < kAsked; ++i)
+        camera->grabImage(QString());
+    if (pulled)
+        node->pull();
+    else
+        node->corruptFrame();
+    node->held = false;
+
+    QSignalSpy& told = pulled ? lost : failed;
+    QTRY_COMPARE_WITH_TIMEOUT(told.size(), 1, 10000);
+    QCOMPARE((pulled ? failed : lost).size(), 0);
+    QCOMPARE(stills.size(), kAsked);
+    QVERIFY(stills.last().first().value<QImage>().isNull());
+    // The counts stop with the frames.
+    const quint64 frames = camera->framesReceived();
+    QVERIFY(!camera->startSCMOSCamera());
+    camera->grabImage(QString());
+    QCOMPARE(stills.size(), kAsked + 1);
+    QCOMPARE(camera->framesReceived(), frames);
+    QCoreApplication::processEvents();
+    QCOMPARE(told.size(), 1);
+}
+
+// The camera is pulled out while it records, on a loaded machine: the base
+// source's error comes late, and the encoder lags behind the camera.
+void TestRYSCMOSGST::pulledCameraFinishesItsRecording()
+{
+    Recorder r(raw(320, 240), [](FakeV4l2Camera& node) {
+        node.encodeMs = 60;
+        node.lateStreamErrorMs = 300;
+    });
+    QVERIFY(r.camera->opened);
+    QSignalSpy lost(r.camera.get(), &RYSCMOS::cameraLost);
+    QVERIFY(r.camera->captureVideo(r.path));
+    const quint64 start = r.camera->framesReceived();
+    QTRY_VERIFY_WITH_TIMEOUT(r.camera->framesReceived() >= start + kRecordedFrames, 30000);
+
+    r.node->pull();
+    // What the window does when it hears of it.
+    QVERIFY(lost.wait(10000));
+    const quint64 recorded = r.camera->framesReceived() - start;
+    r.camera->stopCap();
+    r.camera->stopSCMOSCamera();
+    QCOMPARE(r.answers->seen, QStringList("finished " + r.path));
+
+    const VideoProbeResult movie = probeVideo(r.path, false);
+    QVERIFY2(movie.ok, qPrintable(movie.error));
+    // Every frame up to the pull.
+    QVERIFY2(movie.frames + kHeldByThePicture >= int(recorded),
+        qPrintable(QStringLiteral("%1 of %2").arg(movie.frames).arg(recorded)));
 }
 
 void TestRYSCMOSGST::sessionsGiveBackTheirDescriptors()
@@ -550,6 +750,7 @@ void TestRYSCMOSGST::sessionsGiveBackTheirDescriptors()
         QVERIFY(session->captureVideo(folder.filePath(QStringLiteral("%1.mov").arg(n))));
         waitForFrames(*session, 3);
         session->setPreviewRes(1);
+        QCOMPARE(session->takeEndedRecordings().size(), 1);
         waitForFrames(*session, 1);
     };
     // The first run loads the plug-ins, which keep what they open.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 QStringList FakeUvcScript::callArgs(const QString& operation) const
 {
@@ -102,12 +103,43 @@ void FakeUvcCamera::deliverHeldStills()
         emitStill();
 }
 
+template <typename Emit> void FakeUvcCamera::emitFromOwnCall(Emit emitIt)
+{
+    const std::shared_ptr<FakeUvcScript> script = m_script;
+    const QPointer<FakeUvcCamera> self(this);
+    emitIt();
+    if (!self)
+        ++script->deletedInOwnCall;
+}
+
 void FakeUvcCamera::failRecording()
 {
     if (!m_recording)
         return;
     m_recording = false;
-    emit recordingFailed();
+    const QString path = m_recordingPath;
+    QMetaObject::invokeMethod(
+        this, [this, path] { emitFromOwnCall([this, &path] { emit recordingFailed(path); }); }, Qt::QueuedConnection);
+}
+
+void FakeUvcCamera::failStream(bool gone)
+{
+    if (!m_started || m_broken)
+        return;
+    m_broken = true;
+    for (; m_heldStills > 0; --m_heldStills)
+        emitFromCaptureThread(QImage());
+    QMetaObject::invokeMethod(
+        this,
+        [this, gone] {
+            emitFromOwnCall([this, gone] {
+                if (gone)
+                    emit cameraLost();
+                else
+                    emit streamFailed();
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 bool FakeUvcCamera::startSCMOSCamera()
@@ -123,7 +155,9 @@ void FakeUvcCamera::stopSCMOSCamera()
     // Pending stills are dropped, as the real object's stop drops them.
     m_heldStills = 0;
     m_started = false;
-    m_recording = false;
+    // A recording is finished before the camera stops, and answered from inside the stop.
+    finishRecording();
+    answerRecording();
 }
 
 bool FakeUvcCamera::isCap()
@@ -134,10 +168,31 @@ bool FakeUvcCamera::isCap()
 void FakeUvcCamera::stopCap()
 {
     log(QStringLiteral("stopCap"));
-    const bool failed = m_recording && m_script->finishFails;
+    // The muxer finishes the file on its own threads.
+    if (finishRecording())
+        QMetaObject::invokeMethod(this, &FakeUvcCamera::answerRecording, Qt::QueuedConnection);
+}
+
+bool FakeUvcCamera::finishRecording()
+{
+    if (!m_recording)
+        return false;
     m_recording = false;
-    if (failed)
-        emit recordingFailed();
+    m_finishing = m_recordingPath;
+    return true;
+}
+
+void FakeUvcCamera::answerRecording()
+{
+    if (m_finishing.isEmpty())
+        return;
+    const QString path = std::exchange(m_finishing, QString());
+    emitFromOwnCall([this, &path] {
+        if (m_script->finishFails)
+            emit recordingFailed(path);
+        else
+            emit recordingFinished(path);
+    });
 }
 
 QList<QSize> FakeUvcCamera::getSupportResolution()
@@ -172,6 +227,7 @@ bool FakeUvcCamera::captureVideo(QString path)
 {
     log(QStringLiteral("captureVideo"), {path});
     m_recording = m_started && m_script->captureVideoResult;
+    m_recordingPath = path;
     // The platform's movie output has a file there from the start.
     QFile movie(path);
     if (m_recording && movie.open(QIODevice::WriteOnly))
@@ -399,6 +455,11 @@ double FakeUvcCamera::getFramerate()
     return m_started ? m_script->framerate : 0.0;
 }
 
+quint64 FakeUvcCamera::framesReceived()
+{
+    return m_started ? m_script->framesReceived : 0;
+}
+
 FakeUvcEnumerator::FakeUvcEnumerator(std::shared_ptr<FakeUvcScript> script)
     : m_script(std::move(script))
 {
@@ -421,6 +482,7 @@ RYSCMOS* FakeUvcEnumerator::createSCMOSCamera(QWidget*, QWidget* host, QString& 
                                       [&id](const RYSCMOSDeviceName& device) { return device.id == id; });
     camera->opened = attached && m_script->opened;
     camera->deniedNode = m_script->deniedNode;
+    camera->busy = !camera->opened && m_script->busy;
     m_script->camera = camera;
     return camera;
 }

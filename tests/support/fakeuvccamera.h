@@ -46,9 +46,11 @@ struct FakeUvcScript {
     // Told to the next camera objects created.
     bool opened = true;
     QString deniedNode;
+    bool busy = false;
     bool startResult = true;
     bool captureVideoResult = true;
-    // stopCap() cannot finish the file and says so with recordingFailed.
+    // The file of a stopped recording cannot be finished: its answer is
+    // recordingFailed.
     bool finishFails = false;
     // What the real object lists for a USB 2.0 camera: each size once,
     // from the largest down, as v4l2src reports them.
@@ -62,6 +64,8 @@ struct FakeUvcScript {
     // isAutoExposureSupport, "Gain" for isGainSupported); missing: true.
     QMap<QString, bool> supports;
     double framerate = 25.0;
+    // What the started camera answers to framesReceived().
+    quint64 framesReceived = 0;
     StillMode stillMode = StillAtOnce;
 
     // Every operation of every camera object, oldest first, as
@@ -74,6 +78,9 @@ struct FakeUvcScript {
     QPointer<QWidget> lastHost;
     int liveCameras = 0;
     int enumerations = 0;
+    // Camera objects deleted by a receiver of a signal that they emitted
+    // from inside one of their own calls.
+    int deletedInOwnCall = 0;
     // The camera object created last, while it exists.
     QPointer<FakeUvcCamera> camera;
 
@@ -100,8 +107,12 @@ public:
     int heldStills() const { return m_heldStills; }
     void deliverHeldStills();
     // The recording's file fails while it runs: the recording ends and the
-    // camera says so, as the real object does.
+    // camera says so a moment later, as the real object does.
     void failRecording();
+    // The live stream breaks, and the camera answers the stills waiting as
+    // failed; a moment later it tells cameraLost when it is gone (pulled
+    // out), else streamFailed.
+    void failStream(bool gone);
     // The still numbered n (from 1) of a camera of this size: a plain
     // colour of its own, so stills can be told apart in files and tabs.
     static QImage stillImage(const QSize& size, int n);
@@ -155,9 +166,17 @@ public:
     void setDenoise(long value) override;
     void resizeWindow() override;
     double getFramerate() override;
+    quint64 framesReceived() override;
 
 private:
     void log(const QString& operation, const QStringList& args = {});
+    // Emits from one of this object's own calls, as the real object does,
+    // noting a receiver that deleted the object meanwhile.
+    template <typename Emit> void emitFromOwnCall(Emit emitIt);
+    // Ends the recording running; false when none runs.
+    bool finishRecording();
+    // The stopped recording's answer, once.
+    void answerRecording();
     void range(const char* parameter, long* min, long* max, long* def);
     bool supported(const char* query);
     void emitStill();
@@ -170,6 +189,10 @@ private:
     int m_previewIndex = 0;
     bool m_started = false;
     bool m_recording = false;
+    QString m_recordingPath;
+    // A stopped recording waits for its answer.
+    QString m_finishing;
+    bool m_broken = false;
     int m_heldStills = 0;
     int m_stills = 0;
 };

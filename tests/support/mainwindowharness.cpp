@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTabBar>
@@ -39,6 +40,8 @@ ScriptedUiServices::ScriptedUiServices(std::shared_ptr<UiScript> script)
 void ScriptedUiServices::Critical(QWidget*, const QString& title, const QString& text)
 {
     m_script->boxes.append({QStringLiteral("critical"), title, text, {}});
+    if (m_script->whileCriticalOpen)
+        m_script->whileCriticalOpen(m_script->boxes.last());
 }
 
 QMessageBox::StandardButton ScriptedUiServices::Question(QWidget*, const QString& title,
@@ -259,6 +262,26 @@ QString MainWindowHarness::frameInfoText() const
         return QString();
     const QList<QLabel*> labels = m_window->statusBar()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
     return labels.isEmpty() ? QString() : labels.first()->text();
+}
+
+int MainWindowHarness::framesShown() const
+{
+    return framesIn(frameInfoText());
+}
+
+int MainWindowHarness::nextFramesShown(int timeoutMs)
+{
+    const QString now = frameInfoText();
+    if (!QTest::qWaitFor([this, &now] { return frameInfoText() != now; }, timeoutMs))
+        return -1;
+    return framesShown();
+}
+
+int MainWindowHarness::framesIn(const QString& frameInfo)
+{
+    // The count is the text's last number, whatever the language says around it.
+    const QRegularExpressionMatch count = QRegularExpression(QStringLiteral("(\\d+)\\D*$")).match(frameInfo);
+    return count.hasMatch() ? count.captured(1).toInt() : -1;
 }
 
 QString MainWindowHarness::statusMessage() const

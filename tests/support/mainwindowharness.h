@@ -47,6 +47,9 @@ struct UiScript {
     QQueue<QString> selectedFilters;  // empty: the filter is kept as offered
     // Plays the user of a modal dialog; empty: the dialog is rejected.
     std::function<int(QDialog*)> runDialog;
+    // Runs while a critical message box is open, as its event loop would
+    // run what comes meanwhile.
+    std::function<void(const Box&)> whileCriticalOpen;
     QDateTime now = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
     QLocale systemLocale = QLocale(QLocale::English, QLocale::UnitedStates);
     // What the document opener was given, in order; nothing is started.
@@ -136,6 +139,12 @@ public:
     // Clicks the close button of the tab; false without one.
     bool closeTab(int index);
     QString frameInfoText() const;
+    // The frame count in the frame-information text; -1 without one.
+    int framesShown() const;
+    // The count of the next update of that text, which counts frames that
+    // came after the call; -1 when none comes in time.
+    int nextFramesShown(int timeoutMs = 30000);
+    static int framesIn(const QString& frameInfo);
     // The status bar's temporary message.
     QString statusMessage() const;
     // The shown capture panel's still and record buttons.

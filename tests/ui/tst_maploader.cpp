@@ -107,6 +107,7 @@ const KnownText kKnownTexts[] = {
     {"ids_dscap_internal_surpriseremoval", ""},
     {"ids_dscap_internal_previewfail", ""},
     {"ids_error_uvc_access", "%s"},
+    {"ids_error_uvc_busy", ""},
     {"ids_error_snap_failed", ""},
     {"ids_error_startrecord_failed", ""},
     {"ids_error_record_failed", ""},
