@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 #include "mainwindowharness.h"
 #include "namerival.h"
+#include "patience.h"
 #include "ryuvcid.h"
 #include "videoview.h"
 
@@ -137,11 +138,12 @@ private slots:
 
         const QString taken = other.claimed();
         QVERIFY(names.contains(taken));
+        const QString own = folder + '/' + names.at(1 - names.indexOf(taken));
+        // A camera may name its file only once it has finished it.
+        QTRY_COMPARE_WITH_TIMEOUT(h.statusMessage(), own, kPatienceMs);
         QVERIFY2(holdsExactly(folder, names), qPrintable(QDir(folder).entryList(QDir::Files | QDir::Hidden).join(' ')));
         QCOMPARE(contentOf(folder + '/' + taken), kRivalBytes);
-        const QString own = folder + '/' + names.at(1 - names.indexOf(taken));
         QVERIFY(h.script().boxes.isEmpty());
-        QCOMPARE(h.statusMessage(), own);
         QVERIFY(QFileInfo(own).size() > 0);
     }
 };
