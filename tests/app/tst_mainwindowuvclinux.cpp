@@ -253,7 +253,7 @@ void TestMainWindowUvcLinux::pulledOutCameraIsClosed()
 
     if (fault != "corrupt") {
         QVERIFY(!h.cameraLineTexts().contains(kCamera));
-        machine->camera->gone = false;
+        machine->camera->plugBack();
         machine->plug({kMouse, kHub, kUsbCamera});
     }
     QTRY_VERIFY(h.cameraLineTexts().contains(kCamera));

@@ -670,15 +670,20 @@ void TestRYSCMOSGST::sizeThatFailsKeepsTheCamera()
 void TestRYSCMOSGST::streamThatBreaks_data()
 {
     QTest::addColumn<bool>("pulled");
+    QTest::addColumn<int>("goneAfterMs");
 
-    QTest::newRow("a frame the decoder cannot read") << false;
-    QTest::newRow("the camera pulled out") << true;
+    QTest::newRow("a frame the decoder cannot read") << false << 0;
+    QTest::newRow("the camera pulled out") << true << 0;
+    // As a real node does: the camera is looked for again meanwhile.
+    QTest::newRow("pulled out, its node gone a moment later") << true << 200;
 }
 
 void TestRYSCMOSGST::streamThatBreaks()
 {
     QFETCH(bool, pulled);
+    QFETCH(int, goneAfterMs);
     auto node = fakeNode("image/jpeg, width=320, height=240, framerate=(fraction){ 30/1 }");
+    node->goneAfterMs = goneAfterMs;
     auto camera = cameraOn(node);
     QVERIFY(camera->opened);
     QSignalSpy stills(camera.get(), &RYSCMOS::grabImageState);

@@ -113,7 +113,7 @@ GstPadProbeReturn failStreaming(Stream& stream, GstPadProbeInfo* info, int fault
     if (fault == FakeV4l2Camera::Pull) {
         GST_ELEMENT_ERROR(stream.element, RESOURCE, READ, ("Could not read from resource."),
                           ("poll error 1: No such device (19)"));
-        stream.camera->gone = true;
+        stream.camera->nodeGoes();
         if (stream.camera->lateStreamErrorMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(stream.camera->lateStreamErrorMs));
         return fail(info, GST_FLOW_ERROR);
@@ -164,6 +164,16 @@ GstElement* patternOf(GstElement* element)
 
 }  // namespace
 
+bool FakeV4l2Camera::isGone() const
+{
+    return Clock::now().time_since_epoch().count() >= goneAt;
+}
+
+void FakeV4l2Camera::nodeGoes()
+{
+    goneAt = (Clock::now() + std::chrono::milliseconds(goneAfterMs)).time_since_epoch().count();
+}
+
 FakeV4l2Source::FakeV4l2Source(std::shared_ptr<FakeV4l2Camera> camera)
     : m_camera(std::move(camera))
     , m_pattern(m_camera->caps, m_camera->scroll)
@@ -206,5 +216,5 @@ GstElement* FakeV4l2Source::makeElement(const RYCaptureFormat& format)
 
 bool FakeV4l2Source::isGone() const
 {
-    return m_camera->gone;
+    return m_camera->isGone();
 }

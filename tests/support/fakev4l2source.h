@@ -12,6 +12,8 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
+#include <limits>
 #include <memory>
 
 // What the test tells the camera and sees of it; shared by the test and
@@ -38,22 +40,37 @@ struct FakeV4l2Camera {
     // A pulled camera's stream error and end of stream come this long after
     // its resource error, as on a machine under load.
     int lateStreamErrorMs = 0;
+    // A pulled camera's node goes this long after its resource error, as the
+    // real node leaves /dev a moment after the stream broke.
+    int goneAfterMs = 0;
     // While set, frames go nowhere: stills wait.
     std::atomic<bool> held{false};
 
     // The sizes of the streams started, oldest first.
     QList<QSize> starts;
-    std::atomic<bool> gone{false};
 
     // At the next frame: the camera is pulled out (the poll fails, a
-    // resource error; its node goes).
+    // resource error; its node goes goneAfterMs later).
     void pull() { next = Pull; }
+    // Whether the node has gone.
+    bool isGone() const;
+    // The pulled camera is plugged in again: its node is back.
+    void plugBack() { goneAt = kNever; }
+    // The pull's resource error is out: the node goes goneAfterMs later.
+    void nodeGoes();
     // At the next frame: the decoder fails on it (a fatal decoding error from
     // the decoder). The format must be motion JPEG.
     void corruptFrame() { next = Corrupt; }
 
     enum Fault { None, Pull, Corrupt };
     std::atomic<int> next{None};
+
+private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr Clock::rep kNever = std::numeric_limits<Clock::rep>::max();
+    // When the node goes, in ticks of the clock; set on the streaming
+    // thread, read on the GUI thread.
+    std::atomic<Clock::rep> goneAt{kNever};
 };
 
 class FakeV4l2Source : public RYCaptureSource
