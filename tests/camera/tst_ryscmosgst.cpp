@@ -25,6 +25,8 @@ constexpr int kRecordedFrames = 20;
 // recording does not get.
 constexpr int kHeldByThePicture = 3;
 constexpr int kKilledAfterMs = 4000;
+// As many frames of the pattern's 30 a second.
+constexpr quint64 kKilledAfterFrames = kKilledAfterMs * 30 / 1000;
 
 // One raw format of one size at one rate, as v4l2src writes it.
 QByteArray raw(int width, int height, const char* rate = "30/1", const char* pixels = "I420")
@@ -545,10 +547,10 @@ void TestRYSCMOSGST::killedRecordingPlays()
     recorder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     recorder.start(QCoreApplication::applicationFilePath(), QStringList());
     QVERIFY(recorder.waitForStarted());
-    QVERIFY(recorder.waitForReadyRead(30000));
-    const QByteArray said = recorder.readAllStandardOutput();
-    QVERIFY2(said.contains("recording"), said.constData());
-    QTest::qWait(kKilledAfterMs);
+    QByteArray said;
+    while (!said.contains("recorded") && recorder.waitForReadyRead(30000))
+        said += recorder.readAllStandardOutput();
+    QVERIFY2(said.contains("recorded"), said.constData());
     recorder.kill();
     QVERIFY(recorder.waitForFinished());
 
@@ -767,14 +769,18 @@ void TestRYSCMOSGST::sessionsGiveBackTheirDescriptors()
     QCOMPARE(ProcessFigures::now().descriptors, before);
 }
 
-// The child of killedRecordingPlays: records a pattern until it is killed.
+// The child of killedRecordingPlays: records a pattern until it is killed,
+// and says when the camera has given the recording kKilledAfterMs of frames.
 int recordUntilKilled(int argc, char** argv, const QString& path)
 {
     QCoreApplication app(argc, argv);
     auto session = RYSCMOSGST::create(nullptr, pattern(raw(320, 240)), nullptr);
     if (!session || !session->captureVideo(path))
         return 1;
-    std::puts("recording");
+    const quint64 start = session->framesSeen();
+    while (session->framesSeen() < start + kKilledAfterFrames)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::puts("recorded");
     std::fflush(stdout);
     for (;;)
         std::this_thread::sleep_for(std::chrono::seconds(1));
