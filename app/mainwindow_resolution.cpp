@@ -86,10 +86,11 @@ void MainWindow::ChangeUvcPreview(int index)
     // Both lists of a UVC camera hold its sizes: the still follows the live size.
     m_previewIndex = index;
     m_stillIndex = index;
-    if (m_uvcCamera->setPreviewResolution(index)) {
-        // The camera counts its frames anew at every size.
-        m_elapsedTimer.restart();
-    } else {
+    const bool taken = m_uvcCamera->setPreviewResolution(index);
+    // The camera restarted, at the new size or at the one that worked, and
+    // counts its frames anew.
+    m_elapsedTimer.restart();
+    if (!taken) {
         // The camera is back at the size that worked; the lists say so.
         m_previewIndex = working;
         m_stillIndex = working;

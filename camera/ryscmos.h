@@ -75,8 +75,8 @@ public:
     virtual void resizeWindow() = 0;
     // The camera's nominal rate at its size.
     virtual double getFramerate() = 0;
-    // The frames the camera has delivered since it started or last changed
-    // its size.
+    // The frames the camera has delivered since it started or was last asked
+    // for a size, also one it could not take.
     virtual quint64 framesReceived() = 0;
 
     // Set by the implementation when its capture session could be created.

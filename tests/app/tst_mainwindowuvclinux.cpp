@@ -1,6 +1,7 @@
 // The window on the Linux camera object and capture session over a fake
 // V4L2 node, listed by the real hot-plug watcher from a device table that the
-// test changes: stills that fail, and a camera pulled out while it records.
+// test changes: stills that fail, a camera pulled out while it records, and
+// sizes the camera cannot take.
 #include "fakev4l2source.h"
 #include "filesizelimit.h"
 #include "fullleakstacks.h"
@@ -20,6 +21,7 @@
 #include "videoview.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QGraphicsView>
 #include <QPushButton>
@@ -34,6 +36,8 @@ namespace {
 
 const QString kCamera = QStringLiteral("USB 2.0 Camera");
 const QString kNoSdkCamera = QStringLiteral(R"({"zizozud": [], "kestnam": []})");
+const QByteArray kTwoSizes = "image/jpeg, width=320, height=240, framerate=(fraction){ 30/1 }; "
+                             "image/jpeg, width=160, height=120, framerate=(fraction){ 30/1 }";
 
 QString text(const char* id)
 {
@@ -145,6 +149,8 @@ private slots:
     void pulledOutCameraIsClosed_data();
     void pulledOutCameraIsClosed();
     void frameCountIsTheFramesReceived();
+    void sizeTheCameraCannotTakeKeepsItsOwn_data();
+    void sizeTheCameraCannotTakeKeepsItsOwn();
 
 private:
     // The still folder of this test alone: tests running at once would see each other's stills.
@@ -282,6 +288,45 @@ void TestMainWindowUvcLinux::frameCountIsTheFramesReceived()
     machine->camera->held = false;
     const int held = h.framesShown();
     QTRY_VERIFY_WITH_TIMEOUT(h.framesShown() > held, 10000);
+}
+
+void TestMainWindowUvcLinux::sizeTheCameraCannotTakeKeepsItsOwn_data()
+{
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("the driver refuses the size") << true;
+    QTest::newRow("the bus has no room for it") << false;
+}
+
+void TestMainWindowUvcLinux::sizeTheCameraCannotTakeKeepsItsOwn()
+{
+    QFETCH(bool, refused);
+    MainWindowHarness h;
+    auto machine = std::make_shared<Machine>();
+    machine->camera->caps = kTwoSizes;
+    QVERIFY(openCamera(h, machine));
+    // Long enough since opening that frames counted from a restart, over the
+    // time since opening, would read far below the camera's rate.
+    QTRY_VERIFY_WITH_TIMEOUT(h.framesShown() >= 90, 30000);
+    const double rate = MainWindowHarness::rateIn(h.frameInfoText());
+    QVERIFY(rate > 0);
+
+    (refused ? machine->camera->refused : machine->camera->tooWide) << QSize(160, 120);
+    h.previewBox()->setCurrentIndex(1);
+    QCOMPARE(h.script().criticalTexts(), QStringList(text("ids_dscap_internal_previewfail")));
+    QCOMPARE(machine->camera->starts, (QList<QSize>{{320, 240}, {160, 120}, {320, 240}}));
+    QCOMPARE(h.previewBox()->currentIndex(), 0);
+
+    // The second update after the restart has a whole second behind it.
+    const int first = h.nextFramesShown();
+    QVERIFY(first >= 0);
+    QVERIFY(h.nextFramesShown() > first);
+    const double after = MainWindowHarness::rateIn(h.frameInfoText());
+    QVERIFY2(after > rate * 0.6, qPrintable(QStringLiteral("%1 fps, %2 before").arg(after).arg(rate)));
+    h.snapButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(h.tabs()->count(), 2, 10000);
+    QCOMPARE(h.shownImage(1).size(), QSize(320, 240));
+    QCOMPARE(h.script().boxes.size(), 1);
 }
 
 QTEST_MAIN(TestMainWindowUvcLinux)

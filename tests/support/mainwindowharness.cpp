@@ -284,6 +284,13 @@ int MainWindowHarness::framesIn(const QString& frameInfo)
     return count.hasMatch() ? count.captured(1).toInt() : -1;
 }
 
+double MainWindowHarness::rateIn(const QString& frameInfo)
+{
+    // The rate is the text's first number, written with one decimal.
+    const QRegularExpressionMatch rate = QRegularExpression(QStringLiteral("(\\d+\\.\\d)")).match(frameInfo);
+    return rate.hasMatch() ? rate.captured(1).toDouble() : -1.0;
+}
+
 QString MainWindowHarness::statusMessage() const
 {
     return m_window ? m_window->statusBar()->currentMessage() : QString();

@@ -145,6 +145,8 @@ public:
     // came after the call; -1 when none comes in time.
     int nextFramesShown(int timeoutMs = 30000);
     static int framesIn(const QString& frameInfo);
+    // The frame rate in a frame-information text; -1 without one.
+    static double rateIn(const QString& frameInfo);
     // The status bar's temporary message.
     QString statusMessage() const;
     // The shown capture panel's still and record buttons.
