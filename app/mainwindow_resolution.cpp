@@ -95,7 +95,9 @@ void MainWindow::ChangeUvcPreview(int index)
         m_previewIndex = working;
         m_stillIndex = working;
         m_activeCapturePanel->SetPreviewBoxIndex(working);
-        ShowPreviewFailure();
+        // One that runs at neither size tells so itself, and is closed with its message.
+        if (m_uvcCamera->isRunning())
+            ShowPreviewFailure();
     }
     m_activeCapturePanel->SetSnapBoxIndex(m_stillIndex);
 }

@@ -25,13 +25,18 @@ public:
 
     virtual bool startSCMOSCamera() = 0;
     virtual void stopSCMOSCamera() = 0;
+    // Whether the live stream runs. A camera that stopped by itself (its
+    // stream broke, or it could not start again) tells streamFailed() or
+    // cameraLost() as well.
+    virtual bool isRunning() = 0;
     virtual bool isCap() = 0;
     virtual void stopCap() = 0;
     virtual QList<QSize> getSupportResolution() = 0;
     virtual QImage grabImage(QString) = 0;
     virtual bool captureVideo(QString path) = 0;
     // False when the camera cannot take the size; it then runs at its
-    // previous size again where it can.
+    // previous size again where it can, and tells streamFailed() or
+    // cameraLost() where it cannot.
     virtual bool setPreviewResolution(int index) = 0;
     virtual bool isAutoExposureSupport() = 0;
     virtual void setAutoExposure(bool on) = 0;

@@ -84,6 +84,11 @@ void RYSCMOSLINUX::stopSCMOSCamera()
     session.reset();
 }
 
+bool RYSCMOSLINUX::isRunning()
+{
+    return session && session->isCameraRunning();
+}
+
 bool RYSCMOSLINUX::isCap()
 {
     return session && session->isCapture();

@@ -151,6 +151,7 @@ private slots:
     void frameCountIsTheFramesReceived();
     void sizeTheCameraCannotTakeKeepsItsOwn_data();
     void sizeTheCameraCannotTakeKeepsItsOwn();
+    void cameraAtNeitherSizeIsClosedWithOneMessage();
 
 private:
     // The still folder of this test alone: tests running at once would see each other's stills.
@@ -327,6 +328,22 @@ void TestMainWindowUvcLinux::sizeTheCameraCannotTakeKeepsItsOwn()
     QTRY_COMPARE_WITH_TIMEOUT(h.tabs()->count(), 2, 10000);
     QCOMPARE(h.shownImage(1).size(), QSize(320, 240));
     QCOMPARE(h.script().boxes.size(), 1);
+}
+
+void TestMainWindowUvcLinux::cameraAtNeitherSizeIsClosedWithOneMessage()
+{
+    MainWindowHarness h;
+    auto machine = std::make_shared<Machine>();
+    machine->camera->caps = kTwoSizes;
+    QVERIFY(openCamera(h, machine));
+    QTRY_VERIFY_WITH_TIMEOUT(h.framesShown() > 0, 10000);
+
+    machine->camera->refused = {QSize(160, 120), QSize(320, 240)};
+    h.previewBox()->setCurrentIndex(1);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.snapButton()->isEnabled(), 10000);
+    QCOMPARE(h.script().criticalTexts(), QStringList(text("ids_dscap_internal_previewfail")));
+    QCOMPARE(h.frameInfoText(), QString());
+    QCOMPARE(h.tabs()->count(), 1);
 }
 
 QTEST_MAIN(TestMainWindowUvcLinux)

@@ -160,6 +160,11 @@ void FakeUvcCamera::stopSCMOSCamera()
     answerRecording();
 }
 
+bool FakeUvcCamera::isRunning()
+{
+    return m_started && !m_broken;
+}
+
 bool FakeUvcCamera::isCap()
 {
     return m_recording;

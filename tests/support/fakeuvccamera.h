@@ -119,6 +119,7 @@ public:
 
     bool startSCMOSCamera() override;
     void stopSCMOSCamera() override;
+    bool isRunning() override;
     bool isCap() override;
     void stopCap() override;
     QList<QSize> getSupportResolution() override;
