@@ -187,6 +187,7 @@ private slots:
     void panelsAfterOpening();
     void variantsFollowTheNextCamera();
     void aKestnamCameraShowsNothingOfAZizozudCamera();
+    void lowLightBoxIsTheNextCamerasOwn();
     void exposureMapping_data();
     void exposureMapping();
     void positionsSurviveTheWayToATimeAndBack();
@@ -386,6 +387,33 @@ void TestMainWindowPanels::aKestnamCameraShowsNothingOfAZizozudCamera()
     QCOMPARE(Describe(w, "bitdepth:mode"), QStringLiteral("-1 off"));
     QCOMPARE(curve->grab().toImage(), freshCurve);
     QCOMPARE(Describe(w, "speed:slider"), freshSpeed);
+}
+
+void TestMainWindowPanels::lowLightBoxIsTheNextCamerasOwn()
+{
+    // Both of kind '!', the second without low-light compensation; the
+    // window lists one Kestnam camera, so the second takes the first's place.
+    MainWindowHarness h;
+    QVERIFY(h.configure(R"({"kestnam": [{"name": "Lit", "kind": "!"},
+                                        {"name": "Dim", "kind": "!", "plugged": false,
+                                         "caps": {"17": [1, 0, 1, 0]}}]})"));
+    MainWindow* w = h.createWindow();
+    QTRY_VERIFY(h.cameraLineTexts().contains("Lit"));
+    QVERIFY(h.clickCamera("Lit"));
+    QVERIFY(h.sdk().isStreaming(K, 0));
+    QCOMPARE(Describe(w, "exp:ll").section(' ', 0, 0), QStringLiteral("checked"));
+    QVERIFY(h.closeTab(0));
+    QVERIFY(h.sdk().plug(K, 0, false));
+    QVERIFY(h.sdk().plug(K, 1, true));
+    QTRY_VERIFY(h.cameraLineTexts().contains("Dim"));
+    h.sdk().clearCallLog();
+
+    QVERIFY(h.clickCamera("Dim"));
+    QVERIFY(h.sdk().isStreaming(K, 1));
+    QCOMPARE(Describe(w, "exp:ll"), QStringLiteral("unchecked on"));
+    // Cleared unsent: the camera has no such parameter to switch off.
+    for (const QString& args : h.sdk().callArgs("Kestnam_put_Para"))
+        QVERIFY2(!args.startsWith(QLatin1String("17, ")), qPrintable(args));
 }
 
 void TestMainWindowPanels::exposureMapping_data()
