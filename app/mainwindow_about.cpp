@@ -59,8 +59,8 @@ void MainWindow::OnHelp()
     // start already picks the manual.
     const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/help/")
                          + ManualName(m_uiLang, m_ui->SystemLocale());
-    m_ui->OpenDocument(path, [window = QPointer<MainWindow>(this), path] {
-        if (!window)
+    m_ui->OpenDocument(path, [window = QPointer<MainWindow>(this), path](bool shown) {
+        if (shown || !window)
             return;
         window->m_ui->Critical(window, window->m_lang.value(QStringLiteral("ids_error")),
                                BoundedFormat::Fill(window->m_lang.value(QStringLiteral("ids_error_openmanual_failed")),

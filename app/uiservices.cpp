@@ -58,22 +58,21 @@ QLocale UiServices::SystemLocale() const
     return QLocale::system();
 }
 
-void UiServices::OpenDocument(const QString& path, std::function<void()> failed)
+void UiServices::OpenDocument(const QString& path, std::function<void(bool shown)> ended)
 {
     // Without a parent: the opener, and the viewer it starts, outlive the window.
     auto* opener = new QProcess;
     opener->setProcessChannelMode(QProcess::ForwardedChannels);
-    QObject::connect(opener, &QProcess::errorOccurred, [opener, failed](QProcess::ProcessError error) {
+    QObject::connect(opener, &QProcess::errorOccurred, [opener, ended](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return;
-        failed();
+        ended(false);
         opener->deleteLater();
     });
     // The opener tells by its exit code that no program could show the file.
     QObject::connect(opener, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished),
-                     [opener, failed](int code, QProcess::ExitStatus status) {
-                         if (status != QProcess::NormalExit || code != 0)
-                             failed();
+                     [opener, ended](int code, QProcess::ExitStatus status) {
+                         ended(status == QProcess::NormalExit && code == 0);
                          opener->deleteLater();
                      });
     // An argument list, so that no shell ever reads the path.

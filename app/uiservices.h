@@ -37,6 +37,7 @@ public:
     virtual int RunDialog(QDialog* dialog);
     virtual QLocale SystemLocale() const;
     // Hands the file to the desktop's document opener and returns at once;
-    // failed runs once, on this thread, when the opener could not show it.
-    virtual void OpenDocument(const QString& path, std::function<void()> failed);
+    // ended runs once, on this thread, when the opener is done, shown false
+    // when it could not show the file.
+    virtual void OpenDocument(const QString& path, std::function<void(bool shown)> ended);
 };

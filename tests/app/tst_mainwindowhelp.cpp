@@ -272,34 +272,22 @@ void TestMainWindowHelp::documentOpenerTellsItsFailure()
     QFETCH(bool, failed);
     QTemporaryDir bin;
     QVERIFY(bin.isValid());
-    // The opener leaves its process id, so that the test knows when it has ended.
-    const QString pidFile = bin.filePath(QStringLiteral("pid"));
     if (!opener.isEmpty()) {
         QFile script(bin.filePath(QStringLiteral("xdg-open")));
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\nPATH=/usr/bin:/bin\necho $$ > '%1.part' && mv '%1.part' '%1'\n%2\n")
-                         .arg(pidFile, opener)
-                         .toUtf8());
+        script.write(QStringLiteral("#!/bin/sh\nPATH=/usr/bin:/bin\n%1\n").arg(opener).toUtf8());
         script.close();
         QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     }
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(bin.path()));
-    bool reported = false;
-    UiServices().OpenDocument(QStringLiteral("/no/such/manual.pdf"), [&reported] { reported = true; });
+    QVector<bool> ends;
+    UiServices().OpenDocument(QStringLiteral("/no/such/manual.pdf"), [&ends](bool shown) { ends << shown; });
     qputenv("PATH", path);
 
-    if (failed) {
-        QTRY_VERIFY(reported);
-        return;
-    }
-    // Once the opener's process is gone, its end has been handled.
-    QTRY_VERIFY(QFile::exists(pidFile));
-    QFile pid(pidFile);
-    QVERIFY(pid.open(QIODevice::ReadOnly));
-    const QString proc = QStringLiteral("/proc/") + QString::fromLatin1(pid.readAll().trimmed());
-    QTRY_VERIFY(!QFile::exists(proc));
-    QVERIFY(!reported);
+    // Told once, when the opener's end has been handled.
+    QTRY_VERIFY(!ends.isEmpty());
+    QCOMPARE(ends, QVector<bool>{!failed});
 }
 
 void TestMainWindowHelp::aboutBox_data()

@@ -187,6 +187,9 @@ private slots:
     void panelsAfterOpening();
     void variantsFollowTheNextCamera();
     void aKestnamCameraShowsNothingOfAZizozudCamera();
+    void lowLightBoxIsTheNextCamerasOwn();
+    void aLateCurveOfAClosedCameraIsNotShown_data();
+    void aLateCurveOfAClosedCameraIsNotShown();
     void exposureMapping_data();
     void exposureMapping();
     void positionsSurviveTheWayToATimeAndBack();
@@ -386,6 +389,69 @@ void TestMainWindowPanels::aKestnamCameraShowsNothingOfAZizozudCamera()
     QCOMPARE(Describe(w, "bitdepth:mode"), QStringLiteral("-1 off"));
     QCOMPARE(curve->grab().toImage(), freshCurve);
     QCOMPARE(Describe(w, "speed:slider"), freshSpeed);
+}
+
+void TestMainWindowPanels::lowLightBoxIsTheNextCamerasOwn()
+{
+    // Both of kind '!', the second without low-light compensation; the
+    // window lists one Kestnam camera, so the second takes the first's place.
+    MainWindowHarness h;
+    QVERIFY(h.configure(R"({"kestnam": [{"name": "Lit", "kind": "!"},
+                                        {"name": "Dim", "kind": "!", "plugged": false,
+                                         "caps": {"17": [1, 0, 1, 0]}}]})"));
+    MainWindow* w = h.createWindow();
+    QTRY_VERIFY(h.cameraLineTexts().contains("Lit"));
+    QVERIFY(h.clickCamera("Lit"));
+    QVERIFY(h.sdk().isStreaming(K, 0));
+    QCOMPARE(Describe(w, "exp:ll").section(' ', 0, 0), QStringLiteral("checked"));
+    QVERIFY(h.closeTab(0));
+    QVERIFY(h.sdk().plug(K, 0, false));
+    QVERIFY(h.sdk().plug(K, 1, true));
+    QTRY_VERIFY(h.cameraLineTexts().contains("Dim"));
+    h.sdk().clearCallLog();
+
+    QVERIFY(h.clickCamera("Dim"));
+    QVERIFY(h.sdk().isStreaming(K, 1));
+    QCOMPARE(Describe(w, "exp:ll"), QStringLiteral("unchecked on"));
+    // Cleared unsent: the camera has no such parameter to switch off.
+    for (const QString& args : h.sdk().callArgs("Kestnam_put_Para"))
+        QVERIFY2(!args.startsWith(QLatin1String("17, ")), qPrintable(args));
+}
+
+void TestMainWindowPanels::aLateCurveOfAClosedCameraIsNotShown_data()
+{
+    QTest::addColumn<bool>("next");  // a Kestnam camera opened before the curve arrives
+    QTest::newRow("after closing") << false;
+    QTest::newRow("on the next camera's panel") << true;
+}
+
+void TestMainWindowPanels::aLateCurveOfAClosedCameraIsNotShown()
+{
+    QFETCH(bool, next);
+    MainWindowHarness h;
+    QVERIFY(h.configure(R"({"zizozud": [{"name": "Zed", "model": "Z-Multi"}],
+                            "kestnam": [{"name": "Kes", "kind": "I", "width": 96, "height": 72}]})"));
+    MainWindow* w = h.createWindow();
+    QTRY_VERIFY(h.cameraLineTexts().contains("Kes"));
+    auto* curve = FamilyPanel(w, "hist")->findChild<HistogramControl*>();
+    QVERIFY(curve);
+    QVERIFY(h.clickCamera("Zed"));
+    const QImage noCurveYet = curve->grab().toImage();
+    QVERIFY(h.stepFrames(Z, 0, 3));
+    QTRY_VERIFY(curve->grab().toImage() != noCurveYet);
+
+    // The camera's thread hands over the curve of a dark frame, which waits
+    // for the window while the camera closes.
+    QVERIFY(h.sdk().setLensCap(Z, 0, true));
+    QVERIFY(h.sdk().step(Z, 0));
+    QVERIFY(h.closeTab(0));
+    if (next) {
+        QVERIFY(h.clickCamera("Kes"));
+        QVERIFY(h.sdk().isStreaming(K, 0));
+    }
+    const QImage shown = curve->grab().toImage();
+    QCoreApplication::sendPostedEvents(w, QEvent::MetaCall);
+    QCOMPARE(curve->grab().toImage(), shown);
 }
 
 void TestMainWindowPanels::exposureMapping_data()

@@ -98,12 +98,11 @@ QLocale ScriptedUiServices::SystemLocale() const
     return m_script->systemLocale;
 }
 
-void ScriptedUiServices::OpenDocument(const QString& path, std::function<void()> failed)
+void ScriptedUiServices::OpenDocument(const QString& path, std::function<void(bool shown)> ended)
 {
     m_script->openedDocuments << path;
     // As the real opener does, after the call has returned.
-    if (m_script->openerFails)
-        QTimer::singleShot(0, failed);
+    QTimer::singleShot(0, [ended, shown = !m_script->openerFails] { ended(shown); });
 }
 
 MainWindowHarness::MainWindowHarness()

@@ -79,7 +79,7 @@ public:
     int Ask(QWidget* parent, const QString& title, const QString& text, const QStringList& buttons) override;
     int RunDialog(QDialog* dialog) override;
     QLocale SystemLocale() const override;
-    void OpenDocument(const QString& path, std::function<void()> failed) override;
+    void OpenDocument(const QString& path, std::function<void(bool shown)> ended) override;
 
 private:
     std::shared_ptr<UiScript> m_script;
