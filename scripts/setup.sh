@@ -17,6 +17,8 @@ LX_TEST_PACKAGES=(
   poppler-utils
   # Symbols for the dynamic loader's frames: the sanitizer build's leak suppressions match on them.
   libc6-dbg
+  # Chinese and Japanese glyphs: the fit tests measure those texts in a font that has them.
+  fonts-droid-fallback
 )
 
 # lx_install_missing <package>...

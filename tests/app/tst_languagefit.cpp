@@ -12,15 +12,19 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRawFont>
 #include <QSettings>
 #include <QStyleOptionFrame>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -131,6 +135,7 @@ class TestLanguageFit : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void panelTitlesFitTheTitleWidth_data();
     void panelTitlesFitTheTitleWidth();
     void pageButtonsShowTheirText_data();
@@ -142,6 +147,21 @@ private slots:
     void exposureValueShowsWhole_data();
     void exposureValueShowsWhole();
 };
+
+void TestLanguageFit::initTestCase()
+{
+    // Without a font that has them, the Chinese and Japanese texts would be
+    // measured as the boxes of missing glyphs.
+    const QString folder = QString::fromUtf8("图片");
+    const QStringList families = QFontDatabase().families(QFontDatabase::SimplifiedChinese);
+    const bool covered = std::any_of(families.begin(), families.end(), [&folder](const QString& family) {
+        const QRawFont font = QRawFont::fromFont(QFont(family));
+        return std::all_of(folder.begin(), folder.end(), [&font](QChar c) { return font.supportsCharacter(c); });
+    });
+    QVERIFY2(covered, qPrintable(QStringLiteral("No installed font has the glyphs of \"%1\" (Debian: fonts-droid-fallback, "
+                                                "one of LX_TEST_PACKAGES in scripts/setup.sh)")
+                                     .arg(folder)));
+}
 
 void TestLanguageFit::panelTitlesFitTheTitleWidth_data()
 {
