@@ -123,9 +123,41 @@ MainWindow* WindowIn(MainWindowHarness& h, int lang)
     return h.createWindow();
 }
 
-QString Describe(const QString& text, int needed, int got)
+QString SizeText(const QSize& size)
 {
-    return QStringLiteral("\"%1\" needs %2 px, has %3 px").arg(text).arg(needed).arg(got);
+    return QStringLiteral("%1 x %2 px").arg(size.width()).arg(size.height());
+}
+
+QString Describe(const QString& text, const QSize& needed, const QSize& got)
+{
+    return QStringLiteral("\"%1\" needs %2, has %3").arg(text, SizeText(needed), SizeText(got));
+}
+
+// The widget has the width and the height its size hint asks for.
+bool HasItsRoom(const QWidget* widget)
+{
+    return widget->width() >= widget->sizeHint().width() && widget->height() >= widget->sizeHint().height();
+}
+
+QString DescribeRoom(const QString& text, const QWidget* widget)
+{
+    return Describe(text, widget->sizeHint(), widget->size());
+}
+
+// Where the widget lies in `outer`, called `outerName`.
+QString DescribePlace(const QString& text, const QWidget* widget, const QWidget* outer, const char* outerName)
+{
+    const QRect place(widget->mapTo(outer, QPoint(0, 0)), widget->size());
+    return QStringLiteral("\"%1\" at %2, %3, %4, outside the %5 of the %6")
+        .arg(text)
+        .arg(place.x())
+        .arg(place.y())
+        .arg(SizeText(place.size()), SizeText(outer->size()), QLatin1String(outerName));
+}
+
+bool LiesInside(const QWidget* widget, const QWidget* outer)
+{
+    return outer->rect().contains(QRect(widget->mapTo(outer, QPoint(0, 0)), widget->size()));
 }
 
 }  // namespace
@@ -181,9 +213,8 @@ void TestLanguageFit::panelTitlesFitTheTitleWidth()
     QStringList tooWide;
     for (const RyToolButton* title : titles) {
         QVERIFY(!title->text().isEmpty());
-        const int needed = title->sizeHint().width();
-        if (needed > kTitleWidth || title->width() != kTitleWidth)
-            tooWide << Describe(title->text(), needed, kTitleWidth);
+        if (title->sizeHint().width() > kTitleWidth || title->width() != kTitleWidth)
+            tooWide << Describe(title->text(), title->sizeHint(), title->size());
     }
     QVERIFY2(tooWide.isEmpty(), qPrintable(tooWide.join(QStringLiteral("; "))));
 }
@@ -205,9 +236,10 @@ void TestLanguageFit::pageButtonsShowTheirText()
     for (const char* name : {"pageQuickSave", "pageLanguage", "pageRecord"}) {
         auto* button = dialog.findChild<QPushButton*>(QLatin1String(name));
         QVERIFY(button && !button->text().isEmpty());
-        const QRect inDialog(button->mapTo(&dialog, QPoint(0, 0)), button->size());
-        if (button->width() < button->sizeHint().width() || !dialog.rect().contains(inDialog))
-            cut << Describe(button->text(), button->sizeHint().width(), button->width());
+        if (!HasItsRoom(button))
+            cut << DescribeRoom(button->text(), button);
+        if (!LiesInside(button, &dialog))
+            cut << DescribePlace(button->text(), button, &dialog, "dialog");
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
 
@@ -220,11 +252,7 @@ void TestLanguageFit::pageButtonsShowTheirText()
                 continue;
             QTRY_VERIFY2(page->width() >= page->minimumSizeHint().width()
                              && page->height() >= page->minimumSizeHint().height(),
-                         qPrintable(QStringLiteral("%1: %2x%3 for %4x%5")
-                                        .arg(QLatin1String(pageName))
-                                        .arg(page->width()).arg(page->height())
-                                        .arg(page->minimumSizeHint().width())
-                                        .arg(page->minimumSizeHint().height())));
+                         qPrintable(Describe(QLatin1String(pageName), page->minimumSizeHint(), page->size())));
         }
     }
 }
@@ -255,10 +283,18 @@ void TestLanguageFit::foldersShowWholeOrWithAnEllipsis()
         dialog.findChild<QPushButton*>(QStringLiteral("pageQuickSave"))->click();
         const QTextLayout* lines = quickSave->document()->firstBlock().layout();
         const int margin = int(quickSave->document()->documentMargin());
-        if (lines->lineCount() != 1 || quickSave->viewport()->height() < lines->lineAt(0).height() + 2 * margin)
-            faults << QStringLiteral("%1 takes %2 lines").arg(folder).arg(lines->lineCount());
+        const qreal lineHeight = lines->lineCount() > 0 ? lines->lineAt(0).height() + 2 * margin : 0;
+        if (lines->lineCount() != 1 || quickSave->viewport()->height() < lineHeight)
+            faults << QStringLiteral("quick save: %1 takes %2 lines in %3 px of height, one line needs %4 px")
+                          .arg(folder)
+                          .arg(lines->lineCount())
+                          .arg(quickSave->viewport()->height())
+                          .arg(lineHeight);
         if (DrawsAtTheEdges(quickSave, quickSave->viewport()->geometry(), margin))
-            faults << QStringLiteral("quick save: %1 cut at the edge").arg(folder);
+            faults << QStringLiteral("quick save: %1 drawn within %2 px of an edge of its %3 field")
+                          .arg(folder)
+                          .arg(margin)
+                          .arg(SizeText(quickSave->viewport()->size()));
 
         dialog.findChild<QPushButton*>(QStringLiteral("pageRecord"))->click();
         QTRY_VERIFY(record->isVisible());
@@ -268,7 +304,8 @@ void TestLanguageFit::foldersShowWholeOrWithAnEllipsis()
         option.lineWidth = record->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, record);
         const QRect contents = record->style()->subElementRect(QStyle::SE_LineEditContents, &option, record);
         if (DrawsAtTheEdges(record, contents, 2))
-            faults << QStringLiteral("recording: %1 cut at the edge").arg(folder);
+            faults << QStringLiteral("recording: %1 drawn within 2 px of an edge of its %2 field")
+                          .arg(folder, SizeText(contents.size()));
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
@@ -310,21 +347,22 @@ void TestLanguageFit::quickSaveLabelsAndBoxesShowWhole()
         dialog.InitContent(QStringLiteral("/p"), fill.rule, fill.prefix, TYPE_PNG, RYLANG(lang), QStringLiteral("/m"));
         QCoreApplication::processEvents();
         for (QLabel* label : page->findChildren<QLabel*>()) {
-            if (label != sample && label->width() < label->sizeHint().width())
-                cut << Describe(label->text(), label->sizeHint().width(), label->width());
+            if (label != sample && !HasItsRoom(label))
+                cut << DescribeRoom(label->text(), label);
         }
         for (QComboBox* box : page->findChildren<QComboBox*>()) {
-            if (box->width() < box->sizeHint().width())
-                cut << Describe(box->currentText(), box->sizeHint().width(), box->width());
+            if (!HasItsRoom(box))
+                cut << DescribeRoom(box->currentText(), box);
         }
         if (fill.prefix.isEmpty() && !shownWhole(sample))
-            cut << Describe(sample->text(), sample->sizeHint().width(), sample->width());
+            cut << DescribeRoom(sample->text(), sample);
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
 
     // The long prefix shortened only the sample, which says so.
     auto* elided = qobject_cast<RyElidedLabel*>(sample);
-    QVERIFY(shownWhole(sample) || (elided && elided->ShownText().contains(kEllipsis)));
+    QVERIFY2(shownWhole(sample) || (elided && elided->ShownText().contains(kEllipsis)),
+             qPrintable(DescribeRoom(elided ? elided->ShownText() : sample->text(), sample)));
 }
 
 void TestLanguageFit::exposureValueShowsWhole_data()
@@ -363,14 +401,18 @@ void TestLanguageFit::exposureValueShowsWhole()
             nameLabel = label;
     }
     QVERIFY(valueLabel && nameLabel);
-    QTRY_VERIFY2(valueLabel->width() >= valueLabel->sizeHint().width(),
-                 qPrintable(Describe(value, valueLabel->sizeHint().width(), valueLabel->width())));
-    QVERIFY(exp->rect().contains(QRect(valueLabel->mapTo(exp, QPoint(0, 0)), valueLabel->size())));
+    QTRY_VERIFY2(HasItsRoom(valueLabel), qPrintable(DescribeRoom(value, valueLabel)));
+    QVERIFY2(LiesInside(valueLabel, exp), qPrintable(DescribePlace(value, valueLabel, exp, "panel")));
     // The name shows whole, or gives way and shows that it does.
     auto* elided = qobject_cast<RyElidedLabel*>(nameLabel);
-    QVERIFY2(nameLabel->width() >= nameLabel->sizeHint().width() || (elided && elided->ShownText().endsWith(kEllipsis)),
-             qPrintable(Describe(name, nameLabel->sizeHint().width(), nameLabel->width())));
-    QVERIFY(nameLabel->geometry().right() < valueLabel->geometry().left());
+    QVERIFY2(HasItsRoom(nameLabel) || (elided && elided->ShownText().endsWith(kEllipsis)),
+             qPrintable(DescribeRoom(name, nameLabel)));
+    QVERIFY2(nameLabel->geometry().right() < valueLabel->geometry().left(),
+             qPrintable(QStringLiteral("\"%1\" ends at x %2, \"%3\" begins at x %4")
+                            .arg(name)
+                            .arg(nameLabel->geometry().right())
+                            .arg(value)
+                            .arg(valueLabel->geometry().left())));
 }
 
 QTEST_MAIN(TestLanguageFit)
