@@ -22,6 +22,8 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kLanguageCount = 12;
@@ -85,6 +87,20 @@ QString TextOr(const QMap<QString, QString>& lang, const char* id, const char* f
 {
     const QString text = lang.value(QLatin1String(id));
     return text.isEmpty() ? QString::fromUtf8(fallback) : text;
+}
+
+// The room a name of the longest rule takes in the label, in the widest of
+// the types, as the label itself lays out a text.
+int WidestSampleWidth(QLabel* label, const QDateTime& time)
+{
+    const QString shown = label->text();
+    int width = 0;
+    for (int type = 0; type < kQuickSaveTypeCount; ++type) {
+        label->setText(QuickSaveName(RULE_YYYY_MM_DD_HH_MM_SS, static_cast<RYTYPE>(type), QString(), 1, time));
+        width = std::max(width, label->sizeHint().width());
+    }
+    label->setText(shown);
+    return width;
 }
 
 }  // namespace
@@ -328,8 +344,7 @@ QVBoxLayout* SetDialog::CreateQuickSavePanel()
     // A name of the longest rule shows whole; only a long prefix shortens
     // the sample, never the labels beside it.
     m_sampleLabel = new RyElidedLabel(QStringLiteral("0001.png"), Qt::ElideMiddle);
-    m_sampleLabel->setMinimumWidth(m_sampleLabel->fontMetrics().horizontalAdvance(
-        QuickSaveName(RULE_YYYY_MM_DD_HH_MM_SS, TYPE_PNG, QString(), 1, m_clock())));
+    m_sampleLabel->setMinimumWidth(WidestSampleWidth(m_sampleLabel, m_clock()));
     m_sampleLabel->setObjectName(QStringLiteral("sampleName"));
 
     auto* fileGroup = new QGroupBox(m_lang.value(QStringLiteral("quicksave_file")));

@@ -46,15 +46,17 @@ void AddLanguageRows()
         QTest::newRow(language.name) << int(language.lang);
 }
 
-// Every language at the normal font and at one half larger, as at 144 DPI.
+// Every language at the normal font, at one half larger, as at 144 DPI, and
+// at 225 %, as at 216 DPI.
 void AddLanguageAndFontRows()
 {
     QTest::addColumn<int>("lang");
     QTest::addColumn<qreal>("fontScale");
     for (const auto& language : kLanguages) {
         QTest::newRow(language.name) << int(language.lang) << 1.0;
-        QTest::newRow(qPrintable(QStringLiteral("%1 at 150 %").arg(QLatin1String(language.name))))
-            << int(language.lang) << 1.5;
+        for (qreal scale : {1.5, 2.25})
+            QTest::newRow(qPrintable(QStringLiteral("%1 at %2 %").arg(QLatin1String(language.name)).arg(scale * 100)))
+                << int(language.lang) << scale;
     }
 }
 
@@ -323,28 +325,28 @@ void TestLanguageFit::quickSaveLabelsAndBoxesShowWhole()
     SetDialog& dialog = shown.dialog;
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto* page = dialog.findChild<QFrame*>(QStringLiteral("quickSavePage"));
-    auto* sample = dialog.findChild<QLabel*>(QStringLiteral("sampleName"));
+    auto* sample = qobject_cast<RyElidedLabel*>(dialog.findChild<QLabel*>(QStringLiteral("sampleName")));
     QVERIFY(page && sample);
-    const auto shownWhole = [](QLabel* label) {
-        auto* elided = qobject_cast<RyElidedLabel*>(label);
-        return elided ? elided->ShownText() == label->text() : label->width() >= label->sizeHint().width();
-    };
 
-    // The longest entry of each box, the longest sample a rule gives, and
-    // samples lengthened by a prefix.
+    // The longest entry of each box, the longest sample a rule gives in
+    // each type, and samples lengthened by a prefix.
     const QString longPrefix(40, QLatin1Char('p'));
     const struct {
         RYRULES rule;
         QString prefix;
+        RYTYPE type;
     } fills[] = {
-        {RULE_YYYY_MM_DD_HH_MM_SS, QString()},
-        {RULE_YYYY_MM_DD_HH_MM_SS, QStringLiteral("bench")},
-        {RULE_NNNN, QStringLiteral("bench")},
-        {RULE_YYYY_MM_DD_HH_MM_SS, longPrefix},
+        {RULE_YYYY_MM_DD_HH_MM_SS, QString(), TYPE_BMP},
+        {RULE_YYYY_MM_DD_HH_MM_SS, QString(), TYPE_JPG},
+        {RULE_YYYY_MM_DD_HH_MM_SS, QString(), TYPE_PNG},
+        {RULE_YYYY_MM_DD_HH_MM_SS, QString(), TYPE_TIF},
+        {RULE_YYYY_MM_DD_HH_MM_SS, QStringLiteral("bench"), TYPE_PNG},
+        {RULE_NNNN, QStringLiteral("bench"), TYPE_PNG},
+        {RULE_YYYY_MM_DD_HH_MM_SS, longPrefix, TYPE_PNG},
     };
     QStringList cut;
     for (const auto& fill : fills) {
-        dialog.InitContent(QStringLiteral("/p"), fill.rule, fill.prefix, TYPE_PNG, RYLANG(lang), QStringLiteral("/m"));
+        dialog.InitContent(QStringLiteral("/p"), fill.rule, fill.prefix, fill.type, RYLANG(lang), QStringLiteral("/m"));
         QCoreApplication::processEvents();
         for (QLabel* label : page->findChildren<QLabel*>()) {
             if (label != sample && !HasItsRoom(label))
@@ -354,15 +356,15 @@ void TestLanguageFit::quickSaveLabelsAndBoxesShowWhole()
             if (!HasItsRoom(box))
                 cut << DescribeRoom(box->currentText(), box);
         }
-        if (fill.prefix.isEmpty() && !shownWhole(sample))
+        // As the label lays out its text, not as a rounded advance of it.
+        if (fill.prefix.isEmpty() && !HasItsRoom(sample))
             cut << DescribeRoom(sample->text(), sample);
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
 
     // The long prefix shortened only the sample, which says so.
-    auto* elided = qobject_cast<RyElidedLabel*>(sample);
-    QVERIFY2(shownWhole(sample) || (elided && elided->ShownText().contains(kEllipsis)),
-             qPrintable(DescribeRoom(elided ? elided->ShownText() : sample->text(), sample)));
+    QVERIFY2(HasItsRoom(sample) || sample->ShownText().contains(kEllipsis),
+             qPrintable(DescribeRoom(sample->ShownText(), sample)));
 }
 
 void TestLanguageFit::exposureValueShowsWhole_data()
