@@ -27,6 +27,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <iterator>
 
 // One row of the wiring: who sends which signal to which slot. Connecting
@@ -243,13 +244,17 @@ void MainWindow::CreateControlPanel()
     m_hdmiMiscPanel = new RyHDMIMiscPanel(m_lang, this);
     m_hdmiMiscPanel->hide();
 
+    const std::initializer_list<QWidget*> panels{
+        m_camListPanel, m_capturePanel, m_capturePanelSpecial, m_nExpPanel, m_llExpPanel,
+        m_twbPanel, m_awbPanel, m_rgbwbPanel, m_rgbwbPanelSpecial, m_colorPanel,
+        m_colorPanelSpecial, m_powerPanel, m_framePanel, m_chromaPanel, m_chromaPanelSpecial,
+        m_flipPanel, m_samplePanel, m_bitdepthPanel, m_histPanel, m_dfcPanel, m_hdmiMiscPanel};
     auto* layout = new QVBoxLayout;
-    for (QWidget* panel : std::initializer_list<QWidget*>{
-             m_camListPanel, m_capturePanel, m_capturePanelSpecial, m_nExpPanel, m_llExpPanel,
-             m_twbPanel, m_awbPanel, m_rgbwbPanel, m_rgbwbPanelSpecial, m_colorPanel,
-             m_colorPanelSpecial, m_powerPanel, m_framePanel, m_chromaPanel, m_chromaPanelSpecial,
-             m_flipPanel, m_samplePanel, m_bitdepthPanel, m_histPanel, m_dfcPanel, m_hdmiMiscPanel})
+    int widest = 0;
+    for (QWidget* panel : panels) {
         layout->addWidget(panel, 0);
+        widest = std::max(widest, panel->minimumSizeHint().width());
+    }
     layout->addStretch(1);
     layout->setSizeConstraint(QLayout::SetMinimumSize);
     layout->setContentsMargins(1, 1, 1, 1);
@@ -261,9 +266,12 @@ void MainWindow::CreateControlPanel()
     m_panelScrollArea->setWidget(container);
     m_panelScrollArea->setWidgetResizable(true);
     // Wide enough for the panels beside the vertical scroll bar, which would
-    // otherwise cover their right edge.
+    // otherwise cover their right edge: for those of every camera kind, since
+    // the column stays as narrow as the user made it when a wider variant
+    // comes in.
+    const QMargins margins = layout->contentsMargins();
     m_panelScrollArea->setMinimumWidth(
-        qMax(320, container->minimumSizeHint().width()
+        qMax(320, widest + margins.left() + margins.right()
                       + m_panelScrollArea->verticalScrollBar()->sizeHint().width()
                       + 2 * m_panelScrollArea->frameWidth()));
     m_panelScrollArea->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);

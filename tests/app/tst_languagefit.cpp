@@ -1,7 +1,7 @@
 // The texts of every language file show whole where the window has room for
-// them: the panel titles in the 300 pixels of a title, the preferences
-// dialog's page names on their buttons. A value that cannot show whole shows
-// cut with an ellipsis, never cut at the edge of its field.
+// them: the panel titles in their bars, the preferences dialog's page names on
+// their buttons. A value that cannot show whole shows cut with an ellipsis,
+// never cut at the edge of its field.
 #include "mainwindow.h"
 #include "mainwindowharness.h"
 #include "maploader.h"
@@ -12,12 +12,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRawFont>
+#include <QScrollArea>
 #include <QSettings>
 #include <QStyleOptionFrame>
 #include <QTextBlock>
@@ -38,13 +40,6 @@ const struct {
     {LANG_JAPANESE, "ja"},   {LANG_POLISH, "pl"},   {LANG_RUSSIAN, "ru"},  {LANG_SCHINESE, "hans"},
     {LANG_TCHINESE, "hant"}, {LANG_TURKISH, "tr"},  {LANG_SPANISH, "es"},
 };
-
-void AddLanguageRows()
-{
-    QTest::addColumn<int>("lang");
-    for (const auto& language : kLanguages)
-        QTest::newRow(language.name) << int(language.lang);
-}
 
 // Every language at the normal font, at one half larger, as at 144 DPI, and
 // at 225 %, as at 216 DPI.
@@ -170,8 +165,8 @@ class TestLanguageFit : public QObject
 
 private slots:
     void initTestCase();
-    void panelTitlesFitTheTitleWidth_data();
-    void panelTitlesFitTheTitleWidth();
+    void panelTitlesShowWhole_data();
+    void panelTitlesShowWhole();
     void pageButtonsShowTheirText_data();
     void pageButtonsShowTheirText();
     void foldersShowWholeOrWithAnEllipsis_data();
@@ -197,28 +192,57 @@ void TestLanguageFit::initTestCase()
                                      .arg(folder)));
 }
 
-void TestLanguageFit::panelTitlesFitTheTitleWidth_data()
+void TestLanguageFit::panelTitlesShowWhole_data()
 {
-    AddLanguageRows();
+    AddLanguageAndFontRows();
 }
 
-void TestLanguageFit::panelTitlesFitTheTitleWidth()
+void TestLanguageFit::panelTitlesShowWhole()
 {
     QFETCH(int, lang);
+    QFETCH(qreal, fontScale);
+    const ScaledFont font(fontScale);
     MainWindowHarness h;
     MainWindow* window = WindowIn(h, lang);
     QVERIFY2(window, qPrintable(h.errorString()));
+    window->resize(1280, 900);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    // As narrow as the user can drag the column.
+    const auto* area = window->findChild<QScrollArea*>();
+    window->resizeDocks({window->findChild<QDockWidget*>()}, {0}, Qt::Horizontal);
+    QTRY_COMPARE(area->width(), area->minimumWidth());
+    const QWidget* column = area->viewport();
 
-    // Every variant's title, shown or not; all of them in one message.
+    // Every variant's title, shown or not, gets its room; at the normal font
+    // the 300 pixels the column is laid out for. The column holds the whole
+    // width of a shown title's panel, and of a variant's panel shown later,
+    // which gets the column's width. All faults in one message.
     const QList<RyToolButton*> titles = window->findChildren<RyToolButton*>();
     QVERIFY(titles.size() >= 14);
-    QStringList tooWide;
+    QStringList cut;
     for (const RyToolButton* title : titles) {
         QVERIFY(!title->text().isEmpty());
-        if (title->sizeHint().width() > kTitleWidth || title->width() != kTitleWidth)
-            tooWide << Describe(title->text(), title->sizeHint(), title->size());
+        if (!HasItsRoom(title))
+            cut << DescribeRoom(title->text(), title);
+        if (fontScale == 1.0 && title->sizeHint().width() > kTitleWidth)
+            cut << QStringLiteral("\"%1\" needs %2 px, more than a title's %3 px")
+                       .arg(title->text())
+                       .arg(title->sizeHint().width())
+                       .arg(kTitleWidth);
+        const QWidget* panel = title;
+        while (panel->parentWidget() && panel->parentWidget()->parentWidget() != column)
+            panel = panel->parentWidget();
+        // The column scrolls up and down, never sideways.
+        if (panel->isVisible() && panel->mapTo(column, QPoint(panel->width() - 1, 0)).x() >= column->width())
+            cut << DescribePlace(title->text() + QStringLiteral(" panel"), panel, column, "panel column");
+        if (!panel->isVisible() && panel->minimumSizeHint().width() > column->width())
+            cut << QStringLiteral("\"%1\" panel needs %2 px of width, the panel column has %3 px")
+                       .arg(title->text())
+                       .arg(panel->minimumSizeHint().width())
+                       .arg(column->width());
     }
-    QVERIFY2(tooWide.isEmpty(), qPrintable(tooWide.join(QStringLiteral("; "))));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
 }
 
 void TestLanguageFit::pageButtonsShowTheirText_data()
