@@ -7,10 +7,12 @@
 // Writes window.png (a camera open and streaming), panels.png (the panel
 // column), preferences.png and about.png. The settings live in a temporary
 // store for the run, never in the user's. The window is pictured only once
-// its view shows the camera's picture; a view that never does fails the run,
-// and with it the build.
+// its view shows the camera's picture and its exposure panel the camera's
+// time, and every picture only once it is laid out on the screen; one that
+// never is within the patience fails the run, and with it the build.
 #include "mainwindow.h"
 #include "rycamlistpanel.h"
+#include "ryexppanel.h"
 #include "rylabel.h"
 #include "uiservices.h"
 #include "videoview.h"
@@ -23,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSettings>
@@ -30,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QToolBar>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -42,16 +46,6 @@ namespace {
 constexpr int kPatienceMs = 120000;
 // Lighter than anything in the middle of the stand-ins' test chart.
 constexpr int kWhite = 235;
-
-void Settle(int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-}
 
 bool WaitFor(const std::function<bool()>& done)
 {
@@ -83,6 +77,42 @@ bool ShowsAPicture(QWidget* view)
     return white < middle.width() * middle.height() / 2;
 }
 
+// True when no shown layout had anything left to place. One that had has
+// placed it now; a later look tells whether that changed anything more.
+bool LaidOut(QWidget* top)
+{
+    QList<QWidget*> widgets = top->findChildren<QWidget*>();
+    widgets.prepend(top);
+    bool done = true;
+    for (QWidget* widget : widgets) {
+        if (widget->isVisible() && widget->layout() && widget->layout()->activate())
+            done = false;
+    }
+    return done;
+}
+
+// Shown on the screen, with nothing left to lay out.
+bool Ready(QWidget* top)
+{
+    return top->windowHandle() && top->windowHandle()->isExposed() && LaidOut(top);
+}
+
+// The exposure panel shows the camera's time, which has two decimals, in
+// place of the panel's first placeholder.
+bool ShowsTheExposureTime(const MainWindow& window)
+{
+    static const QRegularExpression time(QStringLiteral("\\.\\d\\dms$"));
+    for (const RyExpPanel* panel : window.findChildren<RyExpPanel*>()) {
+        if (!panel->isVisible())
+            continue;
+        for (const QLabel* label : panel->findChildren<QLabel*>()) {
+            if (label->isVisible() && label->text().contains(time))
+                return true;
+        }
+    }
+    return false;
+}
+
 // The status bar counts the frames of the open camera.
 bool CountsFrames(const MainWindow& window)
 {
@@ -106,8 +136,12 @@ public:
     int RunDialog(QDialog* dialog) override
     {
         dialog->show();
-        Settle(300);
-        Save(dialog, m_next);
+        if (WaitFor([dialog] { return Ready(dialog); })) {
+            Save(dialog, m_next);
+        } else {
+            std::fprintf(stderr, "lxhelpshots: %s was never laid out on the screen\n", qPrintable(m_next));
+            ++m_failures;
+        }
         dialog->hide();
         return QDialog::Rejected;
     }
@@ -201,6 +235,10 @@ int main(int argc, char* argv[])
         };
         if (!WaitFor(showsTheCamera)) {
             std::fprintf(stderr, "lxhelpshots: the view showed no picture of the camera\n");
+            return 1;
+        }
+        if (!WaitFor([&window] { return ShowsTheExposureTime(window) && Ready(&window); })) {
+            std::fprintf(stderr, "lxhelpshots: the window never showed the camera's exposure time, laid out\n");
             return 1;
         }
         services->Save(&window, QStringLiteral("window.png"));
