@@ -186,6 +186,8 @@ private slots:
     void failedStartOrRefusedSizeShowsTheMessage();
     void removalAndErrorCloseAndKeepTheTab_data();
     void removalAndErrorCloseAndKeepTheTab();
+    void unpluggedKestnamStaysListedUntilTheListIsBuilt_data();
+    void unpluggedKestnamStaysListedUntilTheListIsBuilt();
     void eventsQueuedBeforeClosingAreDropped();
     void framesWaitingForABusyWindowAreMerged_data();
     void framesWaitingForABusyWindowAreMerged();
@@ -625,9 +627,14 @@ void TestMainWindowCamera::removalAndErrorCloseAndKeepTheTab_data()
     QTest::addColumn<QString>("camera");
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("textId");
-    QTest::newRow("Zizozud removed") << int(Z) << "Tiny" << "removalAfter" << "ids_dscap_internal_surpriseremoval";
-    QTest::newRow("Zizozud error") << int(Z) << "Tiny" << "errorAfter" << "ids_dscap_internal_previewfail";
-    QTest::newRow("Kestnam error") << int(K) << "Kes" << "errorAfter" << "ids_dscap_internal_previewfail";
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("Zizozud removed") << int(Z) << "Tiny" << "removalAfter" << "ids_dscap_internal_surpriseremoval"
+                                     << false;
+    QTest::newRow("Zizozud error") << int(Z) << "Tiny" << "errorAfter" << "ids_dscap_internal_previewfail" << true;
+    // The Kestnam library reports a removal as an error.
+    QTest::newRow("Kestnam removed") << int(K) << "Kes" << "removalAfter" << "ids_dscap_internal_previewfail"
+                                     << true;
+    QTest::newRow("Kestnam error") << int(K) << "Kes" << "errorAfter" << "ids_dscap_internal_previewfail" << true;
 }
 
 void TestMainWindowCamera::removalAndErrorCloseAndKeepTheTab()
@@ -636,6 +643,7 @@ void TestMainWindowCamera::removalAndErrorCloseAndKeepTheTab()
     QFETCH(QString, camera);
     QFETCH(QString, fault);
     QFETCH(QString, textId);
+    QFETCH(bool, listed);
     const auto library = SimSdkControl::Library(lib);
     const int index = library == Z ? 1 : 0;
 
@@ -657,6 +665,50 @@ void TestMainWindowCamera::removalAndErrorCloseAndKeepTheTab()
     QVERIFY(!secondTimer(h.window()));
     // The tab's camera is gone: there is no frame to save.
     QVERIFY(!quickSave->isEnabled());
+    QCOMPARE(h.cameraLineTexts().contains(camera), listed);
+}
+
+void TestMainWindowCamera::unpluggedKestnamStaysListedUntilTheListIsBuilt_data()
+{
+    QTest::addColumn<QString>("rebuild");
+    QTest::newRow("a USB device plugged in") << "usb";
+    QTest::newRow("the last tab closed") << "close";
+    QTest::newRow("an image tab in front") << "image";
+    QTest::newRow("its line clicked") << "click";
+}
+
+void TestMainWindowCamera::unpluggedKestnamStaysListedUntilTheListIsBuilt()
+{
+    QFETCH(QString, rebuild);
+    MainWindowHarness h;
+    QVERIFY(openCamera(h, "Kes", K, 0));
+    QVERIFY(h.stepFrames(K, 0, 1));
+    // Counted on the window's thread, after the window has handled the report.
+    int reports = 0;
+    QObject::connect(h.window(), &MainWindow::enumeventOccurred, h.window(), [&reports] { ++reports; });
+    QVERIFY(h.sdk().plug(K, 0, false));
+    QTRY_VERIFY(!h.sdk().isOpen(K, 0));
+    // Its library's report that the camera went changes nothing.
+    QTRY_VERIFY(reports > 0);
+    QCOMPARE(h.cameraLineTexts(), QStringList({"Zed", "Tiny", "Kes"}));
+
+    QTemporaryDir folder;
+    const QString picture = folder.filePath("still.png");
+    if (rebuild == "usb") {
+        h.uvcEnumerator()->replug({});
+    } else if (rebuild == "close") {
+        QVERIFY(h.closeTab(0));
+    } else if (rebuild == "image") {
+        QVERIFY(QImage(3, 2, QImage::Format_RGB888).save(picture));
+        h.script().openFileNames.enqueue(picture);
+        h.toolAction(0)->trigger();
+        QCOMPARE(h.tabs()->currentIndex(), 1);
+    } else {
+        QVERIFY(h.clickCamera("Kes"));
+        QCOMPARE(h.sdk().calls("Kestnam_Open").size(), 2);
+        QCOMPARE(h.script().criticalTexts().value(1), text("ids_dscap_internal_surpriseremoval"));
+    }
+    QCOMPARE(h.cameraLineTexts(), QStringList({"Zed", "Tiny"}));
 }
 
 void TestMainWindowCamera::eventsQueuedBeforeClosingAreDropped()
