@@ -51,7 +51,7 @@ void BM_Record4096x3000At30fps(benchmark::State& state)
         MainWindow* window = harness.createWindow();
         qint64 shown = 0;
         QObject::connect(window, &MainWindow::sendBmpToDisplay, window,
-                         [&](ushort, ushort, unsigned char*) { ++shown; });
+                         [&](const QImage&) { ++shown; });
         if (!QTest::qWaitFor([&] { return harness.clickCamera(QStringLiteral("Cam")); })
             || !QTest::qWaitFor([&] { return shown > 0; }, 20000)
             || harness.shownImage(0).size() != QSize(4096, 3000)) {
