@@ -112,11 +112,10 @@ SIM_EXPORT KestnamVideo Kestnam_OpenVideo(int width, int height, int frameRate, 
     KestnamVideo video = nullptr;
     lib().logged("Kestnam_OpenVideo", SimArgs::text(width, height, frameRate, bitRate, path), [&] {
         // The program switches its Zizozud camera to R,G,B frames (option 5)
-        // when it opens it, so that is what arrives here. The frames come
-        // when the camera delivers them, so they are stamped as they come.
+        // when it opens it, so that is what arrives here. As the maker's
+        // writer does, it places frame n at n / frameRate, whenever it comes.
         auto writer = path ? VideoFileWriter::open(path, width, height, frameRate, bitRate,
-                                                   VideoFileWriter::PixelOrder::RGB,
-                                                   VideoFileWriter::Timing::Arrival)
+                                                   VideoFileWriter::PixelOrder::RGB)
                            : nullptr;
         video = writer ? KestnamVideoSet::instance().add(std::move(writer)) : nullptr;
         return video ? 1 : 0;

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -117,6 +118,7 @@ private slots:
     void recordingEndsEarly_data();
     void recordingEndsEarly();
     void videoWriterWorksWithoutInitOrCamera();
+    void videoWriterPlacesFramesByTheirCount();
 };
 
 void TstSimKestnam::initTestCase()
@@ -515,6 +517,36 @@ void TstSimKestnam::videoWriterWorksWithoutInitOrCamera()
     const QColor left = probe.images[3].pixelColor(w / 4, h / 2), right = probe.images[3].pixelColor(3 * w / 4, h / 2);
     QVERIFY(left.red() > 150 && left.blue() < 80);
     QVERIFY(right.blue() > 150 && right.red() < 80);
+}
+
+void TstSimKestnam::videoWriterPlacesFramesByTheirCount()
+{
+    QVERIFY(m_sim.configure(R"({"kestnam": []})"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("z.mp4");
+    const int w = 160, h = 120, rate = 25, frames = 6;
+    const int lateFrame = 3;  // its call comes 300 ms late
+    KestnamVideo video =
+        fn<Kestnam_OpenVideo_t>("Kestnam_OpenVideo")(w, h, rate, 2000000, path.toUtf8().constData());
+    QVERIFY(video);
+    std::vector<uchar> frame(size_t(stride(w)) * h);
+    for (int k = 0; k < frames; ++k) {
+        if (k == lateFrame)
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::fill(frame.begin(), frame.end(), uchar(40 * k));
+        QCOMPARE(fn<Kestnam_WriteVideo_t>("Kestnam_WriteVideo")(video, frame.data()), 0);
+    }
+    QCOMPARE(fn<Kestnam_CloseVideo_t>("Kestnam_CloseVideo")(video), 0);
+
+    // However late the calls came, frame k sits at k / rate, as with a fixed-rate writer.
+    const VideoProbeResult probe = probeVideo(path, false);
+    QVERIFY2(probe.ok, qPrintable(probe.error));
+    QCOMPARE(probe.frames, frames);
+    for (int k = 0; k < frames; ++k) {
+        const qint64 expectedNs = qint64(k) * 1000000000 / rate;
+        QVERIFY2(qAbs(probe.timestampsNs.at(k) - expectedNs) < 1000000,
+                 qPrintable(QStringLiteral("frame %1 at %2 ns").arg(k).arg(probe.timestampsNs.at(k))));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstSimKestnam)
