@@ -7,8 +7,10 @@
 #include "kestnamvideoset.h"
 #include "videofilewriter.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <type_traits>
 
 namespace {
@@ -126,6 +128,7 @@ SIM_EXPORT KestnamVideo Kestnam_OpenVideo(int width, int height, int frameRate, 
 SIM_EXPORT int Kestnam_WriteVideo(KestnamVideo video, const unsigned char* frame)
 {
     return lib().logged("Kestnam_WriteVideo", videoText(video) + ", " + SimArgs::text(frame), [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(lib().videoWriteMs()));
         return KestnamVideoSet::instance().write(video, frame) ? 0 : -1;
     });
 }

@@ -4,6 +4,7 @@
 #include "videoprobe.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLibrary>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -118,6 +119,7 @@ private slots:
     void recordingEndsEarly_data();
     void recordingEndsEarly();
     void videoWriterWorksWithoutInitOrCamera();
+    void videoWriterPlacesFramesByTheirCount_data();
     void videoWriterPlacesFramesByTheirCount();
 };
 
@@ -519,23 +521,35 @@ void TstSimKestnam::videoWriterWorksWithoutInitOrCamera()
     QVERIFY(right.blue() > 150 && right.red() < 80);
 }
 
+void TstSimKestnam::videoWriterPlacesFramesByTheirCount_data()
+{
+    QTest::addColumn<int>("videoWriteMs");
+    QTest::addColumn<int>("lateFrame");  // its call comes 300 ms late; -1 none
+    QTest::newRow("one call late") << 0 << 3;
+    QTest::newRow("a slow writer") << 150 << -1;
+}
+
 void TstSimKestnam::videoWriterPlacesFramesByTheirCount()
 {
-    QVERIFY(m_sim.configure(R"({"kestnam": []})"));
+    QFETCH(int, videoWriteMs);
+    QFETCH(int, lateFrame);
+    QVERIFY(m_sim.configure(QStringLiteral(R"({"kestnam": [], "videoWriteMs": %1})").arg(videoWriteMs)));
     QTemporaryDir dir;
     const QString path = dir.filePath("z.mp4");
     const int w = 160, h = 120, rate = 25, frames = 6;
-    const int lateFrame = 3;  // its call comes 300 ms late
     KestnamVideo video =
         fn<Kestnam_OpenVideo_t>("Kestnam_OpenVideo")(w, h, rate, 2000000, path.toUtf8().constData());
     QVERIFY(video);
     std::vector<uchar> frame(size_t(stride(w)) * h);
+    QElapsedTimer writing;
+    writing.start();
     for (int k = 0; k < frames; ++k) {
         if (k == lateFrame)
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
         std::fill(frame.begin(), frame.end(), uchar(40 * k));
         QCOMPARE(fn<Kestnam_WriteVideo_t>("Kestnam_WriteVideo")(video, frame.data()), 0);
     }
+    QVERIFY(writing.elapsed() >= frames * videoWriteMs);
     QCOMPARE(fn<Kestnam_CloseVideo_t>("Kestnam_CloseVideo")(video), 0);
 
     // However late the calls came, frame k sits at k / rate, as with a fixed-rate writer.
