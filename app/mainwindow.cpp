@@ -103,6 +103,7 @@ MainWindow::~MainWindow()
     disconnect(m_tabWidget, nullptr, this, nullptr);
     for (int i = 0; i < m_tabWidget->count(); ++i)
         disconnect(m_tabWidget->widget(i), nullptr, this, nullptr);
+    WaitForRecordings();
     sdkCall(m_loader->Kestnam_Fini);
     m_uvcCameras.reset();
     // Deleting a library handle leaves its library loaded.
@@ -192,6 +193,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         delete page;
     }
     event->accept();
+    WaitForRecordings();
     sdkCall(m_loader->Kestnam_Fini);
     WritePanelCfg();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "bitmapinfoheader.h"
+#include "framepool.h"
 #include "camerasdk.h"
 #include "histogramfeed.h"
 #include "maploader.h"
@@ -31,6 +32,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class MainTabWidget;
 class QAction;
@@ -124,13 +126,14 @@ signals:
     void enumeventOccurred();
     void eventHotPlug();
     void imageCaptured(QImage img);
-    void sendBmpToDisplay(ushort nW, ushort nH, unsigned char* pBmp);
+    // A frame no one writes into; holders keep it without a copy.
+    void sendBmpToDisplay(const QImage& frame);
     void showFrameInfo(const QString& info);
     void startRecordVideo(const QString& filename);
     void stopRecordVideo();
     void startedRecordVideo(int flag);
     void stopedRecordVideo(int flag);
-    void writeFrameToVideo(unsigned char* data);
+    void writeFrameToVideo(const QImage& frame);
     void writeFrameToImage(const unsigned char* data, uint width, uint height);
     void dfcCaptureCallback(int step, int total);
 
@@ -160,7 +163,7 @@ private slots:
     void OnStopRecordVideo();
     void OnStartedRecordVideo(int flag);
     void OnStopedRecordVideo(int flag);
-    void OnReceiveFrame(unsigned char* frame);
+    void OnReceiveFrame(const QImage& frame);
 
     // Application settings
     void OnSetting();
@@ -281,10 +284,26 @@ private:
     // Video recording
     QString RecordFilePath() const;
     void OpenVideoWriter(const QString& filename);
-    // The rate the camera delivers, so that a file lasts as long as its recording.
+    // The rate the camera delivers, or the most such a writer keeps up with.
     int RecordFrameRate(int width, int height) const;
+    // Frame events per second since the stream's first frame; 0 before
+    // enough of them came to tell.
+    double MeasuredFrameRate() const;
+    // Counts a frame event on the SDK's thread, merged ones too.
+    void CountFrameEvent();
+    // Counts a frame pulled; the first of a stream starts the rate's clock.
+    void CountFrame();
+    // The slot of the frame now pulled, or at the end the recording's slots.
+    long long RecordedSlots(bool atEnd) const;
     void StartedRecording();
-    void OnVideoWriteFailed();
+    // A recorder's thread has ended: stopped, or a write failed.
+    void OnVideoRecordingEnded(quint64 serial);
+    void EndRecording(quint64 serial);
+    // Finishes the files of stopped recordings before the writer library goes.
+    void WaitForRecordings();
+    // Names the file of a recording that has ended, also after its camera closed.
+    void OnRecordingEnded(QString path, int flag);
+    void ShowRecordState();
     // 0, or -1 when the camera could not finish the file; m_recording tells
     // whether the camera still records.
     int StopKestnamRecording();
@@ -496,7 +515,8 @@ private:
     KestnamHandle m_kestnam = nullptr;
     UsbCameraRecord m_zizozudRecords[ZIZOZUD_MAX_CAMERAS];
     KestnamRecord m_kestnamRecord;
-    std::unique_ptr<unsigned char[]> m_frameBuffer;
+    // The live frames are pulled into its images.
+    FramePool m_framePool;
     BitmapInfoHeader m_frameHeader;
     QElapsedTimer m_elapsedTimer;
     QTimer* m_secondTimer = nullptr;
@@ -528,9 +548,25 @@ private:
     RYLANG m_uiLang;
     quint32 m_expRange[2] = {0, 0};
     int m_expSliderRange[2] = {0, 0};
-    KestnamVideo m_videoWriter = nullptr;
     // Writes the Zizozud frames off the GUI thread while a recording runs.
     std::unique_ptr<VideoRecorder> m_videoRecorder;
+    quint64 m_recordingSerial = 0;
+    // Stopped recordings whose files are still being finished.
+    struct EndingRecording {
+        quint64 serial;
+        QString path;
+        std::unique_ptr<VideoRecorder> recorder;
+    };
+    std::vector<EndingRecording> m_endingRecordings;
+    // Every frame event of the cameras, also those merged into a later one.
+    std::atomic<quint64> m_frameEvents{0};
+    quint64 m_firstFrameEvents = 0;
+    QElapsedTimer m_sinceFirstFrame;
+    quint64 m_recordStartEvents = 0;
+    QElapsedTimer m_sinceRecordStart;
+    // The writer's rate where slots follow the clock; 0 where each frame
+    // event of the camera is a slot.
+    int m_recordSlotsPerSecond = 0;
     // Set while a frame event waits for the GUI thread: the SDK's threads
     // post no second one, since any pull gets the newest frame.
     std::atomic<bool> m_framePending{false};

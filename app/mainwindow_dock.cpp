@@ -66,7 +66,8 @@ const MainWindow::Connection* MainWindow::ConnectionTable(int* count)
         {Window, "startRecordVideo(QString)", Window, "OnStartRecordVideo(QString)", false},
         {Window, "stopRecordVideo()", Window, "OnStopRecordVideo()", false},
         {Window, "startedRecordVideo(int)", Window, "OnStartedRecordVideo(int)", false},
-        {Window, "stopedRecordVideo(int)", Window, "OnStopedRecordVideo(int)", false},
+        // A file is finished, and named, also after its camera closed.
+        {Window, "stopedRecordVideo(int)", Window, "OnStopedRecordVideo(int)", true},
         {Window, "imageCaptured(QImage)", Window, "OnImageCaptured(QImage)", false},
         {Window, "writeFrameToImage(const unsigned char*,uint,uint)", Window,
          "OnWriteFrameToImage(const unsigned char*,uint,uint)", false},

@@ -14,17 +14,23 @@ namespace {
 constexpr int kFrameInfoBytes = 512;
 constexpr qint64 kSecondsPerDay = 24 * 3600;
 
-// Pulls the camera's newest frame into the frame buffer; false when the pull
-// fails or the frame is not of the header's size, such as a frame of the
-// previous size queued before a resolution change (the buffer holds every
-// size the camera offers, so such a frame cannot overrun it).
+// Pulls the camera's newest frame into an image of the pool; a null image
+// when the pull fails or the frame is not of the header's size, such as a
+// frame of the previous size queued before a resolution change (the pool's
+// images hold every size the camera offers, so such a frame cannot overrun
+// them).
 template <typename Pull, typename Handle>
-bool PullLiveFrame(Pull pull, Handle handle, unsigned char* buffer, const BitmapInfoHeader& header,
-                   unsigned* width, unsigned* height)
+QImage PullLiveFrame(Pull pull, Handle handle, FramePool& pool, const BitmapInfoHeader& header)
 {
-    *width = *height = 0;
-    return buffer && sdkCall(pull, -1, handle, static_cast<void*>(buffer), 24, width, height) == 0
-           && *width == unsigned(header.width) && *height == unsigned(header.height);
+    QImage frame = pool.take();
+    unsigned width = 0, height = 0;
+    // The pool's image is the caller's alone, so its bits are written in place.
+    if (frame.isNull() || sdkCall(pull, -1, handle, static_cast<void*>(frame.bits()), 24, &width, &height) != 0
+        || width != unsigned(header.width) || height != unsigned(header.height)) {
+        pool.keep(frame);
+        return QImage();
+    }
+    return frame;
 }
 
 }  // namespace
@@ -32,6 +38,8 @@ bool PullLiveFrame(Pull pull, Handle handle, unsigned char* buffer, const Bitmap
 void MainWindow::ZizoZudCallback(unsigned flag, void* ctx)
 {
     auto* window = static_cast<MainWindow*>(ctx);
+    if (flag == ZIZOZUD_EVENT_IMAGE)
+        window->CountFrameEvent();
     // A camera faster than the window would otherwise queue frames without end.
     if (flag == ZIZOZUD_EVENT_IMAGE && window->m_framePending.exchange(true))
         return;
@@ -41,6 +49,8 @@ void MainWindow::ZizoZudCallback(unsigned flag, void* ctx)
 void MainWindow::KestNamCallback(unsigned flag, unsigned param, void* ctx)
 {
     auto* window = static_cast<MainWindow*>(ctx);
+    if (flag == KESTNAM_EVENT_IMAGE)
+        window->CountFrameEvent();
     if (flag == KESTNAM_EVENT_IMAGE && window->m_framePending.exchange(true))
         return;
     emit window->eventOccurred(flag, param);
@@ -101,19 +111,19 @@ void MainWindow::OnEventCome(uint flag, uint parm)
 
 void MainWindow::OnZizozudFrame()
 {
-    unsigned width, height;
-    unsigned char* frame = m_frameBuffer.get();
-    if (!PullLiveFrame(m_loader->Zizozud_PullImage, m_zizozud, frame, m_frameHeader, &width, &height))
+    QImage frame = PullLiveFrame(m_loader->Zizozud_PullImage, m_zizozud, m_framePool, m_frameHeader);
+    if (frame.isNull())
         return;
-    ++m_frameCounter;
-    CorrectDarkField(frame, long(width), long(height));
-    emit sendBmpToDisplay(ushort(width), ushort(height), frame);
+    CountFrame();
+    CorrectDarkField(frame.bits(), frame.width(), frame.height());
+    emit sendBmpToDisplay(frame);
     if (m_recording)
         emit writeFrameToVideo(frame);
     if (m_quickSave) {
         m_quickSave = false;
-        emit writeFrameToImage(frame, width, height);
+        emit writeFrameToImage(frame.constBits(), uint(frame.width()), uint(frame.height()));
     }
+    m_framePool.keep(frame);
 }
 
 void MainWindow::OnZizozudStill()
@@ -138,21 +148,23 @@ void MainWindow::OnZizozudStill()
 
 void MainWindow::OnKestnamFrame()
 {
-    unsigned width, height;
-    unsigned char* frame = m_frameBuffer.get();
-    if (!PullLiveFrame(m_loader->Kestnam_PullImage, m_kestnam, frame, m_frameHeader, &width, &height))
+    QImage frame = PullLiveFrame(m_loader->Kestnam_PullImage, m_kestnam, m_framePool, m_frameHeader);
+    if (frame.isNull())
         return;
-    ++m_frameCounter;
-    FrameFormat::SwapRedBlue(frame, m_frameHeader.width, m_frameHeader.height);
+    CountFrame();
+    const auto width = unsigned(frame.width());
+    const auto height = unsigned(frame.height());
+    FrameFormat::SwapRedBlue(frame.bits(), int(width), int(height));
     if (m_grab) {
         m_grab = false;
-        emit imageCaptured(FrameImage(frame, width, height));
+        emit imageCaptured(FrameImage(frame.constBits(), width, height));
     }
     if (m_quickSave) {
         m_quickSave = false;
-        emit writeFrameToImage(frame, width, height);
+        emit writeFrameToImage(frame.constBits(), width, height);
     }
-    emit sendBmpToDisplay(ushort(width), ushort(height), frame);
+    emit sendBmpToDisplay(frame);
+    m_framePool.keep(frame);
 }
 
 QImage MainWindow::FrameImage(const unsigned char* frame, unsigned width, unsigned height) const

@@ -10,7 +10,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <new>
 
 void MainWindow::OnOpenCamera(int type)
 {
@@ -138,11 +137,14 @@ bool MainWindow::NewFrameBuffer(int width, int height)
         qWarning("MainWindow: the camera reports a frame of %d x %d, refused", width, height);
         return false;
     }
-    m_frameBuffer.reset(new (std::nothrow) unsigned char[size_t(bytes)]);
-    if (!m_frameBuffer) {
+    m_framePool.reset(width, height, size_t(bytes));
+    // The first image is made now, so that a camera there is no memory for is refused at once.
+    const QImage first = m_framePool.take();
+    if (first.isNull()) {
         qWarning("MainWindow: no memory for a frame of %d x %d", width, height);
         return false;
     }
+    m_framePool.keep(first);
     return true;
 }
 
@@ -241,7 +243,7 @@ void MainWindow::CloseDevice()
         m_kestnam = nullptr;
     }
     CloseUvc();
-    m_frameBuffer.reset();
+    m_framePool.clear();
     m_frameCounter = 0;
     // A request belongs to the camera it was made for, not to the next one.
     m_quickSave = false;

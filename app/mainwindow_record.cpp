@@ -24,7 +24,6 @@ constexpr int kFrameRate = 25;
 // A rate measured over less than this, or over fewer frames, says little.
 constexpr qint64 kRateMeasureMs = 1000;
 constexpr quint64 kRateMeasureFrames = 2;
-constexpr int kMaxFrameRate = 1000;
 constexpr int kBitRate = 2000000;
 // The stopedRecordVideo flag of a recording that a failed write ended.
 constexpr int kWriteFailed = -2;
@@ -94,30 +93,36 @@ void MainWindow::OnStartRecordVideo(const QString& filename)
 
 void MainWindow::OpenVideoWriter(const QString& filename)
 {
+    // The recording's time starts at the click: frames that come while the
+    // writer opens are the first frame's slots.
+    m_recordStartEvents = m_frameEvents;
+    m_sinceRecordStart.start();
     int width = 0;
     int height = 0;
     sdkCall(m_loader->Zizozud_get_Size, -1, m_zizozud, &width, &height);
-    m_videoWriter = sdkCall(m_loader->Kestnam_OpenVideo, nullptr, width, height, RecordFrameRate(width, height),
-                            kBitRate, filename.toUtf8().constData());
-    if (!m_videoWriter) {
+    const int rate = RecordFrameRate(width, height);
+    // A camera faster than the writer is sampled by the clock; any other
+    // gives each of its frame events a slot.
+    m_recordSlotsPerSecond = std::lround(MeasuredFrameRate()) > rate ? rate : 0;
+    const KestnamVideo writer = sdkCall(m_loader->Kestnam_OpenVideo, nullptr, width, height, rate, kBitRate,
+                                        filename.toUtf8().constData());
+    if (!writer) {
         emit startedRecordVideo(-1);
         return;
     }
-    // The pointer and the handle are copied: the writing thread reads no member.
+    // The pointers and the handle are copied: the writing thread reads no member.
     const Kestnam_WriteVideo_t write = m_loader->Kestnam_WriteVideo;
-    const KestnamVideo writer = m_videoWriter;
+    const Kestnam_CloseVideo_t close = m_loader->Kestnam_CloseVideo;
+    const quint64 serial = ++m_recordingSerial;
     m_videoRecorder = std::make_unique<VideoRecorder>(
         size_t(FrameFormat::FrameBytes(width, height)),
         [write, writer](const unsigned char* frame) { return sdkCall(write, -1, writer, frame) == 0; },
-        [this] { QMetaObject::invokeMethod(this, &MainWindow::OnVideoWriteFailed, Qt::QueuedConnection); });
-    if (!m_videoRecorder->isReady()) {
-        m_videoRecorder.reset();
-        sdkCall(m_loader->Kestnam_CloseVideo, -1, m_videoWriter);
-        m_videoWriter = nullptr;
-        emit startedRecordVideo(-1);
-        return;
-    }
-    // Made once: a second connection would write every frame twice.
+        [close, writer] { return sdkCall(close, -1, writer) == 0; },
+        [this, serial] {
+            QMetaObject::invokeMethod(
+                this, [this, serial] { OnVideoRecordingEnded(serial); }, Qt::QueuedConnection);
+        });
+    // Made once: a second connection would offer every frame twice.
     connect(this, &MainWindow::writeFrameToVideo, this, &MainWindow::OnReceiveFrame,
             Qt::UniqueConnection);
     StartedRecording();
@@ -125,13 +130,47 @@ void MainWindow::OpenVideoWriter(const QString& filename)
 
 int MainWindow::RecordFrameRate(int width, int height) const
 {
-    const qint64 elapsed = m_elapsedTimer.isValid() ? m_elapsedTimer.elapsed() : 0;
-    if (elapsed >= kRateMeasureMs && m_frameCounter >= kRateMeasureFrames) {
-        const double rate = double(m_frameCounter) * 1000.0 / double(elapsed);
-        return std::clamp(int(std::lround(rate)), 1, kMaxFrameRate);
+    // The rates such cameras usually deliver are the most their writer is
+    // given: a faster camera is sampled at them.
+    const int most = width > kLargeFrameSide || height > kLargeFrameSide ? kLargeFrameRate : kFrameRate;
+    const double measured = MeasuredFrameRate();
+    if (measured <= 0)
+        return most;
+    return std::clamp(int(std::lround(measured)), 1, most);
+}
+
+double MainWindow::MeasuredFrameRate() const
+{
+    if (!m_sinceFirstFrame.isValid())
+        return 0;
+    const qint64 elapsed = m_sinceFirstFrame.elapsed();
+    const quint64 events = m_frameEvents - m_firstFrameEvents;
+    if (elapsed < kRateMeasureMs || events < kRateMeasureFrames)
+        return 0;
+    return double(events) * 1000.0 / double(elapsed);
+}
+
+void MainWindow::CountFrameEvent()
+{
+    ++m_frameEvents;
+}
+
+void MainWindow::CountFrame()
+{
+    if (m_frameCounter++ == 0) {
+        m_sinceFirstFrame.start();
+        m_firstFrameEvents = m_frameEvents;
     }
-    // Nothing measured yet: the rates such cameras usually deliver.
-    return width > kLargeFrameSide || height > kLargeFrameSide ? kLargeFrameRate : kFrameRate;
+}
+
+long long MainWindow::RecordedSlots(bool atEnd) const
+{
+    if (m_recordSlotsPerSecond > 0) {
+        const double passed = double(m_sinceRecordStart.elapsed()) * m_recordSlotsPerSecond / 1000.0;
+        return atEnd ? std::llround(passed) : static_cast<long long>(passed);
+    }
+    const auto events = static_cast<long long>(m_frameEvents - m_recordStartEvents);
+    return atEnd ? events : std::max(0LL, events - 1);
 }
 
 void MainWindow::StartedRecording()
@@ -141,25 +180,55 @@ void MainWindow::StartedRecording()
     m_recording = true;
 }
 
-void MainWindow::OnReceiveFrame(unsigned char* frame)
+void MainWindow::OnReceiveFrame(const QImage& frame)
 {
-    // A frame the writer has no room for is dropped: the window goes on.
+    // A frame the writer has no room for is dropped: its slot gets the one before.
     if (m_videoRecorder)
-        m_videoRecorder->offer(frame);
+        m_videoRecorder->offer(frame, RecordedSlots(false));
 }
 
-void MainWindow::OnVideoWriteFailed()
+void MainWindow::OnVideoRecordingEnded(quint64 serial)
 {
-    // The report of a recording that has already been stopped.
-    if (!m_videoRecorder || !m_videoRecorder->hasFailed())
+    if (m_videoRecorder && serial == m_recordingSerial) {
+        // A write failed: a full disk does not mend itself, and the frames
+        // written so far are kept as a finished file rather than lost.
+        m_recording = false;
+        m_endingRecordings.push_back({serial, m_lastRecordPath, std::move(m_videoRecorder)});
+        ShowRecordState();
+    }
+    EndRecording(serial);
+}
+
+void MainWindow::EndRecording(quint64 serial)
+{
+    const auto ending = std::find_if(m_endingRecordings.begin(), m_endingRecordings.end(),
+                                     [serial](const EndingRecording& e) { return e.serial == serial; });
+    // Already told by WaitForRecordings.
+    if (ending == m_endingRecordings.end())
         return;
-    // A full disk does not mend itself: the frames written so far are kept
-    // as a finished file rather than lost with the rest.
-    m_recording = false;
-    m_videoRecorder.reset();
-    const int closed = sdkCall(m_loader->Kestnam_CloseVideo, -1, m_videoWriter);
-    m_videoWriter = nullptr;
-    emit stopedRecordVideo(closed == 0 ? kWriteFailed : -1);
+    const VideoRecorder::Result result = ending->recorder->waitForEnd();
+    const QString path = ending->path;
+    m_endingRecordings.erase(ending);
+    // A file that could not be finished is reported, not passed off as recorded.
+    OnRecordingEnded(path, !result.closed ? -1 : result.written ? 0 : kWriteFailed);
+}
+
+void MainWindow::WaitForRecordings()
+{
+    while (!m_endingRecordings.empty())
+        EndRecording(m_endingRecordings.front().serial);
+}
+
+void MainWindow::OnRecordingEnded(QString path, int flag)
+{
+    // The file answered is named, also when another recording has been asked
+    // for since, and also once the camera has closed.
+    const QString asked = std::exchange(m_lastRecordPath, path);
+    emit stopedRecordVideo(flag);
+    m_lastRecordPath = asked;
+    // A closed camera offers no size to choose.
+    if (!IsCameraOpen())
+        m_activeCapturePanel->EnableUI(1, false);
 }
 
 void MainWindow::OnUvcRecordingEnded(const QString& path, bool whole)
@@ -168,31 +237,19 @@ void MainWindow::OnUvcRecordingEnded(const QString& path, bool whole)
     // what it wrote, and the live picture goes on without it.
     if (m_recording && path == m_lastRecordPath)
         m_recording = false;
-    // The file answered is named, also when another recording has been asked
-    // for since, and also once the camera has closed and its wiring is gone.
-    const QString asked = std::exchange(m_lastRecordPath, path);
-    OnStopedRecordVideo(whole ? 0 : kWriteFailed);
-    m_lastRecordPath = asked;
-    // A closed camera offers no size to choose.
-    if (!IsCameraOpen())
-        m_activeCapturePanel->EnableUI(1, false);
+    OnRecordingEnded(path, whole ? 0 : kWriteFailed);
 }
 
 void MainWindow::OnStopRecordVideo()
 {
     // Whoever asks, no frame may reach a writer that is being closed.
     m_recording = false;
-    if (m_zizozud || m_videoWriter) {
-        int result = 0;
-        // The frames still held go into the file before it is closed.
-        const bool written = !m_videoRecorder || m_videoRecorder->finish();
-        m_videoRecorder.reset();
-        if (m_videoWriter) {
-            result = sdkCall(m_loader->Kestnam_CloseVideo, -1, m_videoWriter);
-            m_videoWriter = nullptr;
-        }
-        // A file that could not be finished is reported, not passed off as recorded.
-        emit stopedRecordVideo(result != 0 ? -1 : written ? 0 : kWriteFailed);
+    if (m_videoRecorder) {
+        // The frames still held go into the file on the recorder's thread;
+        // the file is named once it is finished.
+        m_videoRecorder->finish(RecordedSlots(true));
+        m_endingRecordings.push_back({m_recordingSerial, m_lastRecordPath, std::move(m_videoRecorder)});
+        ShowRecordState();
     } else if (m_kestnam) {
         emit stopedRecordVideo(StopKestnamRecording());
     } else if (m_uvcCamera) {
@@ -235,13 +292,18 @@ bool MainWindow::LastRecordingKept()
     return QFileInfo::exists(m_lastRecordPath);
 }
 
-void MainWindow::OnStopedRecordVideo(int flag)
+void MainWindow::ShowRecordState()
 {
     // A camera that could not be stopped still records, and the panel says so.
     m_activeCapturePanel->SetRecordState(!m_recording);
     if (m_zizozud)
-        m_framePanel->EnableFrameSpeed(true);
+        m_framePanel->EnableFrameSpeed(!m_recording);
     m_activeCapturePanel->EnableUI(2, !m_recording);
+}
+
+void MainWindow::OnStopedRecordVideo(int flag)
+{
+    ShowRecordState();
     if (flag != 0 && flag != -1 && flag != kWriteFailed)
         return;
     // Only a file that is there is named.

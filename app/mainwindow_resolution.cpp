@@ -9,8 +9,6 @@
 #include "rywbpanel.h"
 #include "videoview.h"
 
-#include <cstring>
-#include <new>
 
 namespace {
 
@@ -118,13 +116,11 @@ bool MainWindow::ChangeZizozudPreview(int index)
     if (sdkCall(sdk.Zizozud_get_Size, -1, h, &width, &height) != 0)
         return false;
     SetFrameSize(width, height);
-    m_frameBuffer.reset();
+    m_framePool.clear();
     // A dark field fits only the size it was taken at.
     DropDfc();
     if (!NewFrameBuffer(width, height))
         return false;
-    // White until the first frame of the new size arrives.
-    std::memset(m_frameBuffer.get(), 0xFF, size_t(FrameBufferBytes(width, height)));
 
     const int started = sdkCall(sdk.Zizozud_StartPullModeWithCallback, -1, h, &MainWindow::ZizoZudCallback, self);
     if (!m_histPanel->isPanelHidden())
@@ -152,7 +148,11 @@ bool MainWindow::ChangeZizozudPreview(int index)
     m_activeExpPanel->SetExpTimeValue(m_activeExpPanel->GetExpSliderPos(), 0, kExpSliderMax);
 
     FitWindow();
-    emit sendBmpToDisplay(ushort(width), ushort(height), m_frameBuffer.get());
+    // White until the first frame of the new size arrives.
+    QImage white = m_framePool.take();
+    white.fill(Qt::white);
+    emit sendBmpToDisplay(white);
+    m_framePool.keep(white);
     return true;
 }
 

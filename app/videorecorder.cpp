@@ -1,99 +1,138 @@
 #include "videorecorder.h"
 
 #include <algorithm>
-#include <cstring>
-#include <new>
 
 namespace {
 
 // One large frame, or a few small ones to ride out a burst or a key frame:
 // what is held must still be written when the recording stops.
 constexpr size_t kHeldBytes = 40u * 1024 * 1024;
-constexpr size_t kMaxSlots = 16;
-
-size_t SlotsFor(size_t frameBytes)
-{
-    return std::clamp<size_t>(kHeldBytes / std::max<size_t>(frameBytes, 1), 1, kMaxSlots);
-}
+constexpr size_t kMaxHeld = 16;
 
 }  // namespace
 
-VideoRecorder::VideoRecorder(size_t frameBytes, Write write, std::function<void()> failed)
-    : m_frameBytes(frameBytes), m_write(std::move(write)), m_onFailed(std::move(failed))
+VideoRecorder::VideoRecorder(size_t frameBytes, Write write, Close close, std::function<void()> ended)
+    : m_frameBytes(frameBytes)
+    , m_maxHeld(HeldFramesFor(frameBytes))
+    , m_write(std::move(write))
+    , m_close(std::move(close))
+    , m_ended(std::move(ended))
+    , m_thread(&VideoRecorder::run, this)
 {
-    const size_t wanted = SlotsFor(frameBytes);
-    for (size_t i = 0; i < wanted; ++i) {
-        std::unique_ptr<unsigned char[]> slot(new (std::nothrow) unsigned char[frameBytes]);
-        if (!slot)
-            break;
-        m_free.push_back(int(m_slots.size()));
-        m_slots.push_back(std::move(slot));
-    }
-    if (isReady())
-        m_thread = std::thread(&VideoRecorder::run, this);
 }
 
 VideoRecorder::~VideoRecorder()
 {
-    finish();
+    finish(0);
+    waitForEnd();
 }
 
-bool VideoRecorder::offer(const unsigned char* frame)
+size_t VideoRecorder::HeldFramesFor(size_t frameBytes)
 {
-    int slot;
+    return std::clamp<size_t>(kHeldBytes / std::max<size_t>(frameBytes, 1), 1, kMaxHeld);
+}
+
+bool VideoRecorder::offer(const QImage& frame, long long slot)
+{
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_finishing || m_failed || m_free.empty()) {
+        const bool fits = size_t(frame.sizeInBytes()) >= m_frameBytes;
+        if (m_finishing || m_failed || !fits || slot <= m_lastOffered || m_queued.size() >= m_maxHeld) {
             ++m_dropped;
             return false;
         }
-        slot = m_free.back();
-        m_free.pop_back();
-    }
-    // A free slot belongs to the caller alone, so the copy needs no lock.
-    std::memcpy(m_slots[size_t(slot)].get(), frame, m_frameBytes);
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_queued.push_back(slot);
+        m_lastOffered = slot;
+        m_queued.emplace_back(slot, frame);
     }
     m_filled.notify_one();
     return true;
 }
 
-bool VideoRecorder::finish()
+void VideoRecorder::finish(long long slotCount)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_finishing)
+            return;
         m_finishing = true;
+        m_endSlot = slotCount;
     }
     m_filled.notify_one();
+}
+
+VideoRecorder::Result VideoRecorder::waitForEnd()
+{
     if (m_thread.joinable())
         m_thread.join();
-    return !m_failed;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_result;
+}
+
+long long VideoRecorder::framesWritten() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_written;
+}
+
+long long VideoRecorder::framesDropped() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_dropped;
 }
 
 void VideoRecorder::run()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
+    bool written = true;
     for (;;) {
         m_filled.wait(lock, [this] { return m_finishing || !m_queued.empty(); });
         if (m_queued.empty())
-            return;
-        const int slot = m_queued.front();
+            break;
+        const std::pair<long long, QImage> next = std::move(m_queued.front());
         m_queued.pop_front();
         lock.unlock();
-        const bool written = m_write(m_slots[size_t(slot)].get());
+        written = writeAt(next.first, next.second);
         lock.lock();
-        m_free.push_back(slot);
         if (!written) {
             m_failed = true;
-            m_free.insert(m_free.end(), m_queued.begin(), m_queued.end());
             m_queued.clear();
-            lock.unlock();
-            if (m_onFailed)
-                m_onFailed();
-            return;
+            break;
         }
-        ++m_written;
     }
+    const long long endSlot = m_endSlot;
+    lock.unlock();
+    // The time after the last frame is the last frame's.
+    if (written && !m_previous.isNull())
+        written = writeAt(endSlot - 1, m_previous);
+    const bool closed = m_close();
+    m_previous = QImage();
+    lock.lock();
+    m_failed = !written;
+    m_result = Result{written, closed};
+    lock.unlock();
+    m_ended();
+}
+
+bool VideoRecorder::writeAt(long long slot, const QImage& frame)
+{
+    // The first frame stands for the slots before it too.
+    const QImage& filler = m_previous.isNull() ? frame : m_previous;
+    while (m_nextSlot < slot) {
+        if (!writeSlot(filler))
+            return false;
+    }
+    if (m_nextSlot > slot)
+        return true;
+    m_previous = frame;
+    return writeSlot(frame);
+}
+
+bool VideoRecorder::writeSlot(const QImage& frame)
+{
+    if (!m_write(frame.constBits()))
+        return false;
+    ++m_nextSlot;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_written;
+    return true;
 }

@@ -1,58 +1,81 @@
 #pragma once
 
-#include <atomic>
+#include <QImage>
+
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <thread>
-#include <vector>
+#include <utility>
 
-// Hands the frames of a recording to a video writer on a thread of its own,
-// so that an encoder that falls behind costs frames, never the window's time.
-// It holds a few frames; a frame that finds every slot taken is dropped.
+// Hands the frames of a recording to a fixed-rate video writer on a thread of
+// its own, so that an encoder that falls behind costs frames, never the
+// window's time. Every frame has a slot, its place in the file at the
+// writer's rate; a slot whose frame was dropped or never came gets the frame
+// before it again, so the file lasts as long as the recording and moves at
+// its true speed.
 class VideoRecorder
 {
 public:
     using Write = std::function<bool(const unsigned char* frame)>;
+    using Close = std::function<bool()>;
 
-    // The slots are made here, none per frame. failed runs once, on the
-    // writing thread, after the first write that fails; nothing is written
-    // after it.
-    VideoRecorder(size_t frameBytes, Write write, std::function<void()> failed);
+    struct Result {
+        bool written = true;  // every write succeeded
+        bool closed = true;   // the writer finished the file
+    };
+
+    // The frames held for the writer are bounded by their bytes. ended runs
+    // once, on the writing thread, after the writer was closed: when the
+    // recording was finished, or after the first write that failed, after
+    // which nothing more is written.
+    VideoRecorder(size_t frameBytes, Write write, Close close, std::function<void()> ended);
     ~VideoRecorder();
     VideoRecorder(const VideoRecorder&) = delete;
     VideoRecorder& operator=(const VideoRecorder&) = delete;
 
-    // False when no slot could be made.
-    bool isReady() const { return !m_slots.empty(); }
-    // Copies the frame into a free slot; false when it is dropped.
-    bool offer(const unsigned char* frame);
-    // Writes the frames still held, then ends the thread; false when a
-    // write failed. Later calls give the same answer.
-    bool finish();
-    bool hasFailed() const { return m_failed; }
+    // The frame of a slot, counted from 0; slots only grow. A frame is
+    // dropped, and false returned, when its slot has one already or no room
+    // is left. The image is kept, not copied: no one may write into it.
+    bool offer(const QImage& frame, long long slot);
+    // The file ends after slotCount slots, at least after the last frame
+    // offered; returns at once.
+    void finish(long long slotCount);
+    // Waits for the thread to end.
+    Result waitForEnd();
 
-    long long framesWritten() const { return m_written; }
-    long long framesDropped() const { return m_dropped; }
+    static size_t HeldFramesFor(size_t frameBytes);
+    long long framesWritten() const;
+    long long framesDropped() const;
 
 private:
     void run();
+    // Writes the frame before for the slots up to slot, then the frame at it.
+    bool writeAt(long long slot, const QImage& frame);
+    bool writeSlot(const QImage& frame);
 
     const size_t m_frameBytes;
+    const size_t m_maxHeld;
     const Write m_write;
-    const std::function<void()> m_onFailed;
-    std::vector<std::unique_ptr<unsigned char[]>> m_slots;
+    const Close m_close;
+    const std::function<void()> m_ended;
 
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_filled;
-    std::deque<int> m_queued;  // slots to write, oldest first
-    std::vector<int> m_free;
+    std::deque<std::pair<long long, QImage>> m_queued;  // oldest first
+    long long m_lastOffered = -1;
+    long long m_endSlot = 0;
     bool m_finishing = false;
-    std::atomic<bool> m_failed{false};
-    std::atomic<long long> m_written{0};
-    std::atomic<long long> m_dropped{0};
+    bool m_failed = false;
+    long long m_written = 0;
+    long long m_dropped = 0;
+    Result m_result;
+
+    // The writing thread's own.
+    long long m_nextSlot = 0;
+    QImage m_previous;
+
     std::thread m_thread;
 };

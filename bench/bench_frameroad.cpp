@@ -70,11 +70,11 @@ void BM_ZizozudFrameRoad(benchmark::State& state)
         return;
     }
     qint64 shown = 0;
-    QObject::connect(window, &MainWindow::sendBmpToDisplay, window, [&](ushort, ushort, unsigned char*) { ++shown; });
+    QObject::connect(window, &MainWindow::sendBmpToDisplay, window, [&](const QImage&) { ++shown; });
     // The window's handler of a frame event, called as the event loop calls
     // it, whatever way the event took to get there. The stand-in hands out
     // its last frame for every pull: pull, count, dark-field check,
-    // hand-over and the view's copy, nothing else. The first frames of a
+    // hand-over to the view, nothing else: no copy. The first frames of a
     // size also pay for the view's buffers.
     const auto handleFrameEvent = [window] {
         return QMetaObject::invokeMethod(window, "OnEventCome", Qt::DirectConnection,
@@ -112,8 +112,8 @@ void BM_EndToEnd60fps(benchmark::State& state)
         MainWindow* window = harness.createWindow();
         std::set<quint32> shown;
         qint64 handedOver = 0;
-        QObject::connect(window, &MainWindow::sendBmpToDisplay, window, [&](ushort, ushort, unsigned char* frame) {
-            shown.insert(SimSdkControl::sequenceOf(frame));
+        QObject::connect(window, &MainWindow::sendBmpToDisplay, window, [&](const QImage& frame) {
+            shown.insert(SimSdkControl::sequenceOf(frame.constBits()));
             ++handedOver;
         });
         if (!QTest::qWaitFor([&] { return harness.clickCamera(QStringLiteral("Cam")); })) {

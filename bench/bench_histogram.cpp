@@ -61,7 +61,7 @@ void BM_LiveHistogram(benchmark::State& state)
         MainWindow* window = harness.createWindow();
         std::set<quint32> shown;
         QObject::connect(window, &MainWindow::sendBmpToDisplay, window,
-                         [&](ushort, ushort, unsigned char* frame) { shown.insert(SimSdkControl::sequenceOf(frame)); });
+                         [&](const QImage& frame) { shown.insert(SimSdkControl::sequenceOf(frame.constBits())); });
         if (!QTest::qWaitFor([&] { return harness.clickCamera(QStringLiteral("Cam")); })
             || !harness.sdk().isStreaming(SimSdkControl::Zizozud, 0)) {
             state.SkipWithError("the camera did not stream");

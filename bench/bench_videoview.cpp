@@ -54,7 +54,7 @@ void BM_PaintFrame(benchmark::State& state)
     const int percent = state.range(0) ? int(state.range(0))
                                        : VideoView::ScaleStep(MainWindow::FitZoomIndex(viewport->size(), {w, h}));
     view.OnScale(percent);
-    view.OnReceiveImage(ushort(w), ushort(h), frame.data());
+    view.OnReceiveImage(QImage(frame.data(), w, h, int(FrameFormat::RowBytes(w)), QImage::Format_RGB888));
     // The scene announces its new size to the view through the event loop.
     QCoreApplication::processEvents();
     viewport->repaint();
@@ -130,7 +130,7 @@ void BM_Live4096x3000(benchmark::State& state)
         QCoreApplication::processEvents();
         std::set<quint32> handed;
         QObject::connect(window, &MainWindow::sendBmpToDisplay, window,
-                         [&](ushort, ushort, unsigned char* frame) { handed.insert(SimSdkControl::sequenceOf(frame)); });
+                         [&](const QImage& frame) { handed.insert(SimSdkControl::sequenceOf(frame.constBits())); });
         if (!harness.clickCamera(QStringLiteral("Cam")) || !harness.currentView()) {
             state.SkipWithError("the camera did not open");
             return;

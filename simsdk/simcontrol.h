@@ -8,6 +8,7 @@
 // Sim?_Configure; every key optional):
 //   { "frameRate": 25,            frames per second of every camera
 //     "step": false,              step mode: frames come only from Sim?_Step
+//     "videoWriteMs": 0,          every Kestnam_WriteVideo sleeps this long before it writes
 //     "zizozud": [ { "name": "Zizozud 1", "id": "Zizozud-1", "model": "Z-Multi",
 //                    "plugged": true, "frameRate": 0 (0: the scenario's),
 //                    "exposure": {"min": 100, "max": 1000100, "def": 10000},

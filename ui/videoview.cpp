@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 namespace {
 
@@ -112,26 +111,11 @@ bool VideoView::ShowImage(const QImage& image)
     return true;
 }
 
-void VideoView::OnReceiveImage(ushort nW, ushort nH, unsigned char* pBmp)
+void VideoView::OnReceiveImage(const QImage& frame)
 {
-    if (!pBmp || nW == 0 || nH == 0)
+    if (frame.isNull())
         return;
-    const QSize size(nW, nH);
-    // m_spare is reused unless its size changed or someone else still holds it.
-    if (m_spare.size() != size || m_spare.format() != QImage::Format_RGB888 || !m_spare.isDetached())
-        m_spare = QImage(size, QImage::Format_RGB888);
-    if (m_spare.isNull()) {
-        qWarning("VideoView: no memory for a %ux%u frame, frame dropped", unsigned(nW), unsigned(nH));
-        return;
-    }
-    const int srcStride = (24 * nW + 31) / 32 * 4;
-    const int dstStride = m_spare.bytesPerLine();
-    const size_t rowBytes = static_cast<size_t>(std::min(srcStride, dstStride));
-    uchar* dst = m_spare.bits();
-    for (int y = 0; y < nH; ++y)
-        std::memcpy(dst + static_cast<size_t>(y) * dstStride, pBmp + static_cast<size_t>(y) * srcStride,
-                    rowBytes);
-    m_image.swap(m_spare);
+    m_image = frame;
     PresentImage(m_image);
 }
 

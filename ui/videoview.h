@@ -53,7 +53,8 @@ signals:
     void ImageCaptured(QImage img);
 
 public slots:
-    void OnReceiveImage(ushort nW, ushort nH, unsigned char* pBmp);
+    // Shows a live frame as it is: no one may write into it afterwards.
+    void OnReceiveImage(const QImage& frame);
     void OnScale(int nVal);
     void OnWBAuxRectChanged(const QRect& rect);
     void OnExpAuxRectChanged(const QRect& rect);
@@ -65,9 +66,6 @@ private:
     QGraphicsView* m_graphicsView = nullptr;
     VideoItem* m_item = nullptr;
     QImage m_image;
-    // The picture before m_image; live frames alternate between the two so
-    // that a frame of unchanged size reuses memory the item no longer reads.
-    QImage m_spare;
     bool m_video;
     bool m_saved;
     int m_scale = 100;

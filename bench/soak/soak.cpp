@@ -68,8 +68,7 @@ public:
 
         m_h.recordButton()->click();
         QTest::qWait(1000);
-        m_h.recordButton()->click();
-        if (!QDir(m_movies).isEmpty(QDir::Files))
+        if (m_h.stopRecording() && !QDir(m_movies).isEmpty(QDir::Files))
             ++m_counts.recordings;
 
         for (int tab = m_h.tabTitles().size() - 1; tab >= 0; --tab)

@@ -105,6 +105,7 @@ bool Scenario::fromJson(const std::string& json, Scenario* out, std::string* err
     Scenario s;
     s.frameRate = root.value("frameRate").toDouble(25);
     s.stepMode = root.value("step").toBool(false);
+    s.videoWriteMs = std::max(0, root.value("videoWriteMs").toInt(0));
     const QJsonArray zs = root.value("zizozud").toArray();
     for (int i = 0; i < zs.size(); ++i) {
         SimZizozudConfig z;

@@ -65,6 +65,7 @@ class Scenario
 public:
     double frameRate = 25;
     bool stepMode = false;
+    int videoWriteMs = 0;  // slept by every Kestnam_WriteVideo before it writes
     std::vector<SimZizozudConfig> zizozud;
     std::vector<SimKestnamConfig> kestnam;
 

@@ -78,6 +78,12 @@ double SimLibrary::frameRate() const
     return m_scenario.frameRate;
 }
 
+int SimLibrary::videoWriteMs() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_scenario.videoWriteMs;
+}
+
 void SimLibrary::setStepMode(bool on)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

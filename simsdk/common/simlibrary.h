@@ -43,6 +43,7 @@ public:
 
     bool stepMode() const;
     double frameRate() const;
+    int videoWriteMs() const;
 
 protected:
     SimLibrary();

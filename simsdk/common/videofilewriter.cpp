@@ -211,9 +211,6 @@ struct VideoFileWriter::Pipeline
     size_t frameBytes = 0;
     int fps = 1;
     int frames = 0;
-    Timing timing = Timing::FrameCount;
-    std::chrono::steady_clock::time_point firstArrival;
-    GstClockTime lastStart = 0;
     std::string path;
 
     std::mutex mutex;
@@ -287,7 +284,7 @@ struct VideoFileWriter::Pipeline
     bool startPool(GstCaps* caps);
     bool waitForRoom();
     void giveBackRoom();
-    GstClockTime nextStart(std::chrono::steady_clock::time_point arrived);
+    GstClockTime startOf(int frame) const;
 };
 
 bool VideoFileWriter::Pipeline::build(const FileFormat& format, const Encoder& encoder,
@@ -381,17 +378,9 @@ void VideoFileWriter::Pipeline::giveBackRoom()
     --queued;
 }
 
-GstClockTime VideoFileWriter::Pipeline::nextStart(std::chrono::steady_clock::time_point arrived)
+GstClockTime VideoFileWriter::Pipeline::startOf(int frame) const
 {
-    if (timing == Timing::FrameCount)
-        return gst_util_uint64_scale(static_cast<guint64>(frames), GST_SECOND, static_cast<guint64>(fps));
-    if (frames == 0)
-        firstArrival = arrived;
-    const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(arrived - firstArrival).count();
-    // Two frames never share a time, whatever the clock's grain.
-    const GstClockTime start = static_cast<GstClockTime>(since);
-    lastStart = frames == 0 ? 0 : std::max(start, lastStart + GST_USECOND);
-    return lastStart;
+    return gst_util_uint64_scale(static_cast<guint64>(frame), GST_SECOND, static_cast<guint64>(fps));
 }
 
 int VideoFileWriter::strideFor(int width)
@@ -405,7 +394,7 @@ size_t VideoFileWriter::frameBytesFor(int width, int height)
 }
 
 std::unique_ptr<VideoFileWriter> VideoFileWriter::open(const std::string& path, int width, int height,
-                                                       int fps, int bitrate, PixelOrder order, Timing timing)
+                                                       int fps, int bitrate, PixelOrder order)
 {
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || fps <= 0 || bitrate <= 0)
         return nullptr;
@@ -422,7 +411,6 @@ std::unique_ptr<VideoFileWriter> VideoFileWriter::open(const std::string& path, 
     auto pipeline = std::make_unique<Pipeline>();
     pipeline->path = path;
     pipeline->fps = fps;
-    pipeline->timing = timing;
     pipeline->stride = strideFor(width);
     pipeline->frameBytes = frameBytesFor(width, height);
     const GstVideoFormat pixels = order == PixelOrder::BGR ? GST_VIDEO_FORMAT_BGR : GST_VIDEO_FORMAT_RGB;
@@ -443,7 +431,6 @@ VideoFileWriter::~VideoFileWriter()
 
 bool VideoFileWriter::write(const unsigned char* frame)
 {
-    const auto arrived = std::chrono::steady_clock::now();
     Pipeline& p = *m_pipeline;
     if (!frame || !p.waitForRoom())
         return false;
@@ -459,13 +446,9 @@ bool VideoFileWriter::write(const unsigned char* frame)
     gst_buffer_add_video_meta_full(buffer, GST_VIDEO_FRAME_FLAG_NONE, GST_VIDEO_INFO_FORMAT(&p.info),
                                    GST_VIDEO_INFO_WIDTH(&p.info), GST_VIDEO_INFO_HEIGHT(&p.info), 1,
                                    offsets, strides);
-    const GstClockTime start = p.nextStart(arrived);
-    // Counted frames tile the time exactly. The container lets an arrived
-    // frame last until the next one starts; only the last keeps this nominal time.
-    const GstClockTime end = p.timing == Timing::FrameCount
-                                 ? gst_util_uint64_scale(static_cast<guint64>(p.frames) + 1, GST_SECOND,
-                                                         static_cast<guint64>(p.fps))
-                                 : start + gst_util_uint64_scale(1, GST_SECOND, static_cast<guint64>(p.fps));
+    // Both ends from the count, so that rounding never opens a gap between frames.
+    const GstClockTime start = p.startOf(p.frames);
+    const GstClockTime end = p.startOf(p.frames + 1);
     GST_BUFFER_PTS(buffer) = start;
     GST_BUFFER_DTS(buffer) = start;
     GST_BUFFER_DURATION(buffer) = end - start;

@@ -8,24 +8,20 @@
 // file through GStreamer. The file's extension picks the format: ".mp4" and
 // ".mov" hold H.264 in fragments of a second, so that a file cut short (a
 // full disk, a killed process) plays up to its last fragment; ".avi" holds
-// Motion JPEG. One object per file; not thread-safe (one writing thread at a
-// time).
+// Motion JPEG. The rate is fixed: frame n is shown at n / fps however late
+// it came, so a frame the caller skips shortens the file. One object per
+// file; not thread-safe (one writing thread at a time).
 class VideoFileWriter
 {
 public:
     enum class PixelOrder { BGR, RGB };
-    // FrameCount stamps frame n at n / fps. Arrival stamps each frame at the
-    // time write() got it, counted from the first, so that frames a caller
-    // skips leave their time in the file; fps is then only the nominal rate.
-    enum class Timing { FrameCount, Arrival };
 
     // bitrate is in bit/s and steers H.264 only. Null when the size, rate or
     // extension is unusable, the folder does not exist, a needed GStreamer
     // element is missing or refuses the frame size (the containers take no
     // side below 16), or the pipeline will not start. Nothing is written then.
     static std::unique_ptr<VideoFileWriter> open(const std::string& path, int width, int height,
-                                                 int fps, int bitrate, PixelOrder order,
-                                                 Timing timing = Timing::FrameCount);
+                                                 int fps, int bitrate, PixelOrder order);
 
     // Bytes of one padded row and of one frame, as write() expects them.
     static int strideFor(int width);

@@ -7,8 +7,10 @@
 #include "kestnamvideoset.h"
 #include "videofilewriter.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <type_traits>
 
 namespace {
@@ -112,11 +114,10 @@ SIM_EXPORT KestnamVideo Kestnam_OpenVideo(int width, int height, int frameRate, 
     KestnamVideo video = nullptr;
     lib().logged("Kestnam_OpenVideo", SimArgs::text(width, height, frameRate, bitRate, path), [&] {
         // The program switches its Zizozud camera to R,G,B frames (option 5)
-        // when it opens it, so that is what arrives here. The frames come
-        // when the camera delivers them, so they are stamped as they come.
+        // when it opens it, so that is what arrives here. As the maker's
+        // writer does, it places frame n at n / frameRate, whenever it comes.
         auto writer = path ? VideoFileWriter::open(path, width, height, frameRate, bitRate,
-                                                   VideoFileWriter::PixelOrder::RGB,
-                                                   VideoFileWriter::Timing::Arrival)
+                                                   VideoFileWriter::PixelOrder::RGB)
                            : nullptr;
         video = writer ? KestnamVideoSet::instance().add(std::move(writer)) : nullptr;
         return video ? 1 : 0;
@@ -127,6 +128,7 @@ SIM_EXPORT KestnamVideo Kestnam_OpenVideo(int width, int height, int frameRate, 
 SIM_EXPORT int Kestnam_WriteVideo(KestnamVideo video, const unsigned char* frame)
 {
     return lib().logged("Kestnam_WriteVideo", videoText(video) + ", " + SimArgs::text(frame), [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(lib().videoWriteMs()));
         return KestnamVideoSet::instance().write(video, frame) ? 0 : -1;
     });
 }

@@ -69,11 +69,10 @@ struct FrameTap {
     explicit FrameTap(MainWindow* window)
     {
         QObject::connect(window, &MainWindow::sendBmpToDisplay, window,
-                         [this](ushort w, ushort h, unsigned char* frame) {
-                             width = w;
-                             height = h;
-                             const int stride = (24 * w + 31) / 32 * 4;
-                             last.assign(frame, frame + size_t(stride) * h);
+                         [this](const QImage& frame) {
+                             width = frame.width();
+                             height = frame.height();
+                             last.assign(frame.constBits(), frame.constBits() + size_t(stride()) * height);
                              ++count;
                          });
     }

@@ -69,8 +69,8 @@ struct FrameLog {
     explicit FrameLog(MainWindow* window)
     {
         QObject::connect(window, &MainWindow::sendBmpToDisplay, window,
-                         [this](ushort w, ushort h, unsigned char* frame) {
-                             frames.emplace_back(frame, frame + size_t((24 * w + 31) / 32 * 4) * h);
+                         [this](const QImage& frame) {
+                             frames.emplace_back(frame.constBits(), frame.constBits() + frame.sizeInBytes());
                          });
     }
     int pixel(size_t frame, int x, int y, int channel) const

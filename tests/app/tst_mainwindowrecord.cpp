@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 #include "mainwindowharness.h"
 #include "maploader.h"
+#include "patience.h"
 #include "rycapturepanel.h"
 #include "ryframepanel.h"
 #include "videoprobe.h"
@@ -18,6 +19,8 @@
 #include <QSettings>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include <numeric>
@@ -178,7 +181,7 @@ private slots:
             setRecordName(h, name);
         h.recordButton()->click();
         QVERIFY(step(h, camera, 3));
-        h.recordButton()->click();
+        QVERIFY(h.stopRecording());
 
         const QString path = m_movies.filePath(file);
         QVERIFY(h.script().boxes.isEmpty());
@@ -194,7 +197,7 @@ private slots:
         QVERIFY(open(h, "Zed"));
         h.recordButton()->click();
         QVERIFY(step(h, "Zed", 3));
-        h.recordButton()->click();
+        QVERIFY(h.stopRecording());
         QVERIFY(h.script().boxes.isEmpty());
         QCOMPARE(probeVideo(h.statusMessage(), false).frames, 3);
     }
@@ -216,7 +219,7 @@ private slots:
         for (int frames : {4, 2, 3}) {
             h.recordButton()->click();
             QVERIFY(step(h, camera, frames));
-            h.recordButton()->click();
+            QVERIFY(h.stopRecording());
             shown << h.statusMessage();
         }
         const QStringList files = {"run.mp4", "run-2.mp4", "run-3.mp4"};
@@ -235,7 +238,7 @@ private slots:
         for (int run = 0; run < 2; ++run) {
             h.recordButton()->click();
             QVERIFY(step(h, "Zed", 2));
-            h.recordButton()->click();
+            QVERIFY(h.stopRecording());
         }
         QCOMPARE(QDir(m_movies.path()).entryList(QDir::Files),
                  QStringList({"20260102030405-2.mp4", "20260102030405.mp4"}));
@@ -262,7 +265,7 @@ private slots:
         h.sdk().clearCallLog();
         h.recordButton()->click();
         QVERIFY(step(h, camera, 1));
-        h.recordButton()->click();
+        QVERIFY(h.stopRecording());
 
         const QString path = m_movies.filePath("20260102030405.mp4");
         QCOMPARE(h.sdk().calls("Kestnam_OpenVideo"),
@@ -282,7 +285,7 @@ private slots:
             h.script().now = QDateTime(QDate(2024, 3, 5), QTime(14, 7, run));
             h.recordButton()->click();
             QVERIFY(step(h, "Zed", 4 + run));
-            h.recordButton()->click();
+            QVERIFY(h.stopRecording());
             files << h.statusMessage();
             // Frames between recordings go nowhere.
             QVERIFY(step(h, "Zed", 2));
@@ -301,7 +304,7 @@ private slots:
         h.sdk().clearCallLog();
         h.recordButton()->click();
         QVERIFY(step(h, "Kes", 5));
-        h.recordButton()->click();
+        QVERIFY(h.stopRecording());
 
         const QString path = m_movies.filePath("20260102030405.mp4");
         const QStringList records = h.sdk().calls("Kestnam_Record");
@@ -353,7 +356,7 @@ private slots:
         h.recordButton()->click();
         QVERIFY(!isRecordLook(h));
         QVERIFY(step(h, camera, 1));
-        h.recordButton()->click();
+        QVERIFY(h.stopRecording());
         QVERIFY(isRecordLook(h));
         QCOMPARE(h.script().criticalTexts().size(), 1);
     }
@@ -406,7 +409,7 @@ private slots:
         h.recordButton()->click();
         QVERIFY(step(h, camera, 2));
         QVERIFY(h.sdk().failNext(failing));
-        h.recordButton()->click();
+        QVERIFY(h.stopRecording());
         // The file is named while it is there; the encoder may not have
         // written a byte of it yet, and an empty file is removed.
         const QString path = m_movies.filePath("20260102030405.mp4");
@@ -437,7 +440,7 @@ private slots:
         h.recordButton()->click();
         QVERIFY(step(h, "Kes", 3));
         QVERIFY(h.sdk().setFault(K, 0, "recordStopFails", failures));
-        h.recordButton()->click();
+        QVERIFY(h.stopRecording());
 
         const QString path = m_movies.filePath("20260102030405.mp4");
         QCOMPARE(h.script().criticalTexts(), QStringList(text("ids_error_record_failed") + '\n' + path));
@@ -445,45 +448,77 @@ private slots:
         QCOMPARE(h.sdk().calls("Kestnam_Record").size(), 3);
         QVERIFY(step(h, "Kes", 2));
         if (stillRecording) {
-            h.recordButton()->click();
+            QVERIFY(h.stopRecording());
             QVERIFY(isRecordLook(h));
             QCOMPARE(h.statusMessage(), path);
         }
         QCOMPARE(sequencesIn(path), range(2, stillRecording ? 5 : 3));
     }
 
-    // A free-running camera of 10 frames per second, recorded for about three seconds.
+    // A free-running camera recorded for three seconds of its frames: the
+    // file lasts as long and moves at the camera's speed, also when frames
+    // are dropped on the way.
+    void recordingLastsAsLongAsItWasRecorded_data()
+    {
+        QTest::addColumn<int>("cameraRate");
+        QTest::addColumn<int>("writeMs");  // each write of the writer takes this long
+        QTest::addColumn<int>("busyMs");   // the window is busy this long every 400 ms
+        QTest::addColumn<int>("writerRate");
+        QTest::newRow("frames as they come") << 10 << 0 << 0 << 10;
+        QTest::newRow("a busy window drops frames") << 10 << 0 << 250 << 10;
+        QTest::newRow("a writer slower than the camera") << 10 << 150 << 0 << 10;
+        QTest::newRow("a camera faster than the writer's most") << 30 << 0 << 0 << 25;
+    }
+
     void recordingLastsAsLongAsItWasRecorded()
     {
+        QFETCH(int, cameraRate);
+        QFETCH(int, writeMs);
+        QFETCH(int, busyMs);
+        QFETCH(int, writerRate);
         MainWindowHarness h;
         applicationStore().setValue("RecordPath", m_movies.path());
-        QVERIFY(h.configure(R"({"frameRate": 10, "zizozud": [{"name": "Zed", "model": "Z-HD"}], "kestnam": []})"));
+        QVERIFY(h.configure(QStringLiteral(R"({"frameRate": %1, "videoWriteMs": %2,
+                                               "zizozud": [{"name": "Zed", "model": "Z-HD"}], "kestnam": []})")
+                                .arg(cameraRate)
+                                .arg(writeMs)));
         QVERIFY(h.sdk().setStepMode(false));
         h.createWindow();
-        QTRY_VERIFY(h.cameraLineTexts().contains("Zed"));
+        QTRY_VERIFY_WITH_TIMEOUT(h.cameraLineTexts().contains("Zed"), kPatienceMs);
         QVERIFY(h.clickCamera("Zed"));
         // Long enough for the window to know the camera's rate.
-        QTest::qWait(1500);
+        QTRY_VERIFY_WITH_TIMEOUT(h.sdk().framesDelivered(Z, 0) >= 2 * cameraRate, kPatienceMs);
+        QTimer busy;
+        QObject::connect(&busy, &QTimer::timeout, [busyMs] { QThread::msleep(ulong(busyMs)); });
+        if (busyMs > 0)
+            busy.start(400);
         h.sdk().clearCallLog();
+        const qint64 before = h.sdk().framesDelivered(Z, 0);
         QElapsedTimer recording;
         h.recordButton()->click();
         recording.start();
-        QTest::qWait(3000);
-        h.recordButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(h.sdk().framesDelivered(Z, 0) >= before + 3 * cameraRate, kPatienceMs);
         const double recordedSeconds = double(recording.elapsed()) / 1000.0;
+        QVERIFY(h.stopRecording());
+        busy.stop();
 
         const QString path = m_movies.filePath("20260102030405.mp4");
         QCOMPARE(h.statusMessage(), path);
         const QStringList opened = h.sdk().calls("Kestnam_OpenVideo");
         QCOMPARE(opened.size(), 1);
         const int rate = opened.first().section(", ", 2, 2).toInt();
-        QVERIFY2(rate >= 6 && rate <= 11, qPrintable(opened.first()));
-        const VideoProbeResult probe = probeVideo(path, false);
-        QVERIFY2(probe.ok && probe.frames >= 15, qPrintable(probe.error));
-        const double fileSeconds =
-            double(probe.timestampsNs.last() - probe.timestampsNs.first()) / 1e9 + 1.0 / rate;
+        QVERIFY2(qAbs(rate - writerRate) <= 1, qPrintable(opened.first()));
+        const QVector<int> sequences = sequencesIn(path);
+        QVERIFY(sequences.size() >= 2);
+        // A fixed-rate writer: frame n is at n / rate.
+        const double fileSeconds = double(sequences.size()) / rate;
         QVERIFY2(qAbs(fileSeconds - recordedSeconds) <= 0.1 * recordedSeconds,
                  qPrintable(QStringLiteral("%1 s of video for %2 s recorded").arg(fileSeconds).arg(recordedSeconds)));
+        QVERIFY(std::is_sorted(sequences.begin(), sequences.end()));
+        const double cameraSeconds = double(sequences.last() - sequences.first()) / cameraRate;
+        const double shownSeconds = double(sequences.size() - 1) / rate;
+        QVERIFY2(qAbs(cameraSeconds - shownSeconds) <= 0.1 * recordedSeconds,
+                 qPrintable(QStringLiteral("%1 s of the camera's time shown in %2 s").arg(cameraSeconds).arg(shownSeconds)));
     }
 
     // A recording that got no frame to the disk leaves no file, and no
@@ -517,9 +552,9 @@ private slots:
                     QVERIFY(step(h, camera, 3));
                 // A writer that has seen its disk fail may have ended the recording itself.
                 if (!isRecordLook(h))
-                    h.recordButton()->click();
+                    QVERIFY(h.stopRecording());
                 QVERIFY(isRecordLook(h));
-                QCOMPARE(h.script().criticalTexts().size(), attempt);
+                QTRY_COMPARE_WITH_TIMEOUT(h.script().criticalTexts().size(), attempt, kPatienceMs);
                 QCOMPARE(h.script().criticalTexts().last(), text("ids_error_record_failed"));
                 QCOMPARE(h.statusMessage(), QString());
                 QCOMPARE(QDir(m_movies.path()).entryList(QDir::Files), QStringList());
@@ -528,7 +563,7 @@ private slots:
         // With room again, the first free name is the one that failed.
         h.recordButton()->click();
         QVERIFY(step(h, camera, 2));
-        h.recordButton()->click();
+        QVERIFY(h.stopRecording());
         QCOMPARE(h.statusMessage(), m_movies.filePath("run.mp4"));
         QVERIFY(probeVideo(h.statusMessage(), false).frames > 0);
     }
@@ -554,7 +589,7 @@ private slots:
         QVERIFY(step(h, camera, 3));
         if (zizozud) {
             // The writing thread has the three frames on the disk before the next write fails.
-            QTRY_COMPARE(h.sdk().calls("Kestnam_WriteVideo").size(), 3);
+            QTRY_COMPARE_WITH_TIMEOUT(h.sdk().calls("Kestnam_WriteVideo").size(), 3, kPatienceMs);
             QVERIFY(h.sdk().failNext("Kestnam_WriteVideo"));
         } else {
             QVERIFY(h.sdk().setFault(K, 0, "recordWriteFails", 1));
@@ -562,12 +597,12 @@ private slots:
         QVERIFY(step(h, camera, 2));
         if (!zizozud) {
             QVERIFY(h.script().boxes.isEmpty());
-            h.recordButton()->click();
+            QVERIFY(h.stopRecording());
         }
 
         const QString path = m_movies.filePath("20260102030405.mp4");
         // The frames are written on a thread of their own, which reports the failure.
-        QTRY_COMPARE(h.script().criticalTexts(), QStringList(message + '\n' + path));
+        QTRY_COMPARE_WITH_TIMEOUT(h.script().criticalTexts(), QStringList(message + '\n' + path), kPatienceMs);
         QCOMPARE(h.script().boxes.first().title, text("ids_error"));
         QVERIFY(isRecordLook(h));
         QVERIFY(previewBox(h)->isEnabled());
@@ -606,7 +641,7 @@ private slots:
         QVERIFY(h.snapButton()->isEnabled());
 
         QVERIFY(step(h, camera, 2));
-        h.recordButton()->click();
+        QVERIFY(h.stopRecording());
         QVERIFY(isRecordLook(h));
         QVERIFY(previewBox(h)->isEnabled());
         QCOMPARE(speedSlider(h)->isEnabled(), speedAfter);
@@ -642,12 +677,13 @@ private slots:
             QVERIFY(h.sdk().setFault(l.lib, l.index, fault, 4));
             QVERIFY(step(h, camera, 4));
         }
-        QTRY_VERIFY(h.script().criticalTexts().contains(message));
+        QTRY_VERIFY_WITH_TIMEOUT(h.script().criticalTexts().contains(message), kPatienceMs);
         QVERIFY(!h.sdk().isOpen(l.lib, l.index));
 
         const QString path = m_movies.filePath("20260102030405.mp4");
+        // The file is named once it is finished.
+        QTRY_COMPARE_WITH_TIMEOUT(h.statusMessage(), path, kPatienceMs);
         QCOMPARE(h.script().criticalTexts(), QStringList(message));
-        QCOMPARE(h.statusMessage(), path);
         const QVector<int> sequences = sequencesIn(path);
         QVERIFY(sequences.size() >= 3);
         QCOMPARE(sequences, range(2, sequences.size()));
@@ -682,7 +718,11 @@ private slots:
             QVERIFY(h.closeTab(0));
         }
         QVERIFY(!h.sdk().isOpen(l.lib, l.index));
-        QCOMPARE(sequencesIn(m_movies.filePath("20260102030405.mp4")), range(2, 3));
+        const QString path = m_movies.filePath("20260102030405.mp4");
+        // A closed window finished the file before it went; a closed tab names it once it is finished.
+        if (how == QLatin1String("tab"))
+            QTRY_COMPARE_WITH_TIMEOUT(h.statusMessage(), path, kPatienceMs);
+        QCOMPARE(sequencesIn(path), range(2, 3));
         QVERIFY(h.script().boxes.isEmpty());
     }
 
@@ -696,7 +736,7 @@ private slots:
         QVERIFY(h.clickCamera("Old"));
         QVERIFY(h.stepFrames(Z, 0, 2));
         QVERIFY(h.sdk().plug(Z, 0, false));
-        QTRY_VERIFY(!h.sdk().isOpen(Z, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(!h.sdk().isOpen(Z, 0), kPatienceMs);
         const QImage last = h.shownImage(0).copy();
 
         QVERIFY(h.clickCamera("New"));
@@ -711,7 +751,7 @@ private slots:
         QVERIFY(h.sdk().isStreaming(Z, 1));
         QCOMPARE(h.recordButton()->text(), text("ids_stop"));
         QVERIFY(h.stepFrames(Z, 1, 2));
-        h.recordButton()->click();
+        QVERIFY(h.stopRecording());
         QCOMPARE(h.script().criticalTexts(), QStringList(text("ids_dscap_internal_surpriseremoval")));
         QCOMPARE(sequencesIn(h.statusMessage()), range(1, 5));
     }

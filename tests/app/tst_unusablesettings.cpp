@@ -164,7 +164,7 @@ private slots:
         QVERIFY(h.stepFrames(Z, 0, 1));
         h.recordButton()->click();
         QVERIFY(h.stepFrames(Z, 0, 3));
-        h.recordButton()->click();
+        QVERIFY(h.stopRecording());
 
         QVERIFY(h.script().boxes.isEmpty());
         QCOMPARE(FilesIn(Pictures()), QStringList("0001.png"));

@@ -4,11 +4,13 @@
 #include "videoprobe.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLibrary>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -117,6 +119,8 @@ private slots:
     void recordingEndsEarly_data();
     void recordingEndsEarly();
     void videoWriterWorksWithoutInitOrCamera();
+    void videoWriterPlacesFramesByTheirCount_data();
+    void videoWriterPlacesFramesByTheirCount();
 };
 
 void TstSimKestnam::initTestCase()
@@ -515,6 +519,48 @@ void TstSimKestnam::videoWriterWorksWithoutInitOrCamera()
     const QColor left = probe.images[3].pixelColor(w / 4, h / 2), right = probe.images[3].pixelColor(3 * w / 4, h / 2);
     QVERIFY(left.red() > 150 && left.blue() < 80);
     QVERIFY(right.blue() > 150 && right.red() < 80);
+}
+
+void TstSimKestnam::videoWriterPlacesFramesByTheirCount_data()
+{
+    QTest::addColumn<int>("videoWriteMs");
+    QTest::addColumn<int>("lateFrame");  // its call comes 300 ms late; -1 none
+    QTest::newRow("one call late") << 0 << 3;
+    QTest::newRow("a slow writer") << 150 << -1;
+}
+
+void TstSimKestnam::videoWriterPlacesFramesByTheirCount()
+{
+    QFETCH(int, videoWriteMs);
+    QFETCH(int, lateFrame);
+    QVERIFY(m_sim.configure(QStringLiteral(R"({"kestnam": [], "videoWriteMs": %1})").arg(videoWriteMs)));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("z.mp4");
+    const int w = 160, h = 120, rate = 25, frames = 6;
+    KestnamVideo video =
+        fn<Kestnam_OpenVideo_t>("Kestnam_OpenVideo")(w, h, rate, 2000000, path.toUtf8().constData());
+    QVERIFY(video);
+    std::vector<uchar> frame(size_t(stride(w)) * h);
+    QElapsedTimer writing;
+    writing.start();
+    for (int k = 0; k < frames; ++k) {
+        if (k == lateFrame)
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::fill(frame.begin(), frame.end(), uchar(40 * k));
+        QCOMPARE(fn<Kestnam_WriteVideo_t>("Kestnam_WriteVideo")(video, frame.data()), 0);
+    }
+    QVERIFY(writing.elapsed() >= frames * videoWriteMs);
+    QCOMPARE(fn<Kestnam_CloseVideo_t>("Kestnam_CloseVideo")(video), 0);
+
+    // However late the calls came, frame k sits at k / rate, as with a fixed-rate writer.
+    const VideoProbeResult probe = probeVideo(path, false);
+    QVERIFY2(probe.ok, qPrintable(probe.error));
+    QCOMPARE(probe.frames, frames);
+    for (int k = 0; k < frames; ++k) {
+        const qint64 expectedNs = qint64(k) * 1000000000 / rate;
+        QVERIFY2(qAbs(probe.timestampsNs.at(k) - expectedNs) < 1000000,
+                 qPrintable(QStringLiteral("frame %1 at %2 ns").arg(k).arg(probe.timestampsNs.at(k))));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstSimKestnam)

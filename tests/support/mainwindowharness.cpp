@@ -2,6 +2,7 @@
 
 #include "maintabwidget.h"
 #include "mainwindow.h"
+#include "patience.h"
 #include "rycapturepanel.h"
 #include "rylabel.h"
 #include "videoview.h"
@@ -325,6 +326,16 @@ QPushButton* MainWindowHarness::snapButton() const
 QPushButton* MainWindowHarness::recordButton() const
 {
     return captureButtons(m_window.get()).value(1);
+}
+
+bool MainWindowHarness::stopRecording()
+{
+    QPushButton* button = recordButton();
+    if (!m_window || !button)
+        return false;
+    QSignalSpy ended(m_window.get(), &MainWindow::stopedRecordVideo);
+    button->click();
+    return !ended.isEmpty() || ended.wait(kPatienceMs);
 }
 
 namespace {

@@ -152,6 +152,9 @@ public:
     // The shown capture panel's still and record buttons.
     QPushButton* snapButton() const;
     QPushButton* recordButton() const;
+    // Clicks the record button to stop and waits until the recording's file
+    // is finished, as the window tells; false when it never is.
+    bool stopRecording();
     // The shown capture panel's live and still resolution lists.
     QComboBox* previewBox() const;
     QComboBox* snapBox() const;

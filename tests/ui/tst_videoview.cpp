@@ -71,7 +71,12 @@ struct FrameBuffer {
                 expected.setPixel(x, y, PixelAt(x, y, seed));
     }
 
-    void SendTo(VideoView& view) { view.OnReceiveImage(ushort(width), ushort(height), bytes.data()); }
+    // An image over the bytes as the window's frame pool makes them.
+    QImage image() const
+    {
+        return QImage(bytes.data(), width, height, (24 * width + 31) / 32 * 4, QImage::Format_RGB888).copy();
+    }
+    void SendTo(VideoView& view) const { view.OnReceiveImage(image()); }
 
     int width;
     int height;
@@ -102,8 +107,9 @@ bool ShowRectangleOnBlack(VideoView& view, const QSize& size, int percent)
     view.show();
     if (!QTest::qWaitForWindowExposed(&view))
         return false;
-    std::vector<unsigned char> black(size_t(3 * 400 * 300), 0);
-    view.OnReceiveImage(400, 300, black.data());
+    QImage black(400, 300, QImage::Format_RGB888);
+    black.fill(Qt::black);
+    view.OnReceiveImage(black);
     view.SetExpAuxRect(QRect(QPoint(100, 100), QPoint(299, 199)));
     view.OnScale(percent);
     QCoreApplication::processEvents();
@@ -122,9 +128,8 @@ private slots:
     void frameReachesGraphicsView();
     void sizeChangeRestartsSurface();
     void unpaintedFrameStopsSurface();
-    void emptyBufferIgnored_data();
-    void emptyBufferIgnored();
-    void liveFrameCopiedOnce();
+    void nullFrameIgnored();
+    void liveFrameIsShownWithoutACopy();
     void presentOwnImageDoesNotCopy();
 
     void shownPixelsAtZoomSteps_data();
@@ -185,9 +190,7 @@ void TestVideoView::frameReachesGraphicsView()
     const QRgb colour = qRgb(12, 34, 56);
     QImage picture(50, 40, QImage::Format_RGB888);
     picture.fill(colour);
-    const int stride = picture.bytesPerLine();
-    std::vector<unsigned char> bytes(picture.constBits(), picture.constBits() + stride * 40);
-    view.OnReceiveImage(50, 40, bytes.data());
+    view.OnReceiveImage(picture);
     const QImage shown = GraphicsOf(view)->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     int hits = 0;
     for (int y = 0; y < shown.height(); ++y)
@@ -233,48 +236,32 @@ void TestVideoView::unpaintedFrameStopsSurface()
     QCOMPARE(Painted(item), third.expected);
 }
 
-void TestVideoView::emptyBufferIgnored_data()
+void TestVideoView::nullFrameIgnored()
 {
-    QTest::addColumn<int>("width");
-    QTest::addColumn<int>("height");
-    QTest::addColumn<bool>("null");
-    QTest::newRow("null buffer") << 5 << 3 << true;
-    QTest::newRow("zero width") << 0 << 3 << false;
-    QTest::newRow("zero height") << 5 << 0 << false;
-}
-
-void TestVideoView::emptyBufferIgnored()
-{
-    QFETCH(int, width);
-    QFETCH(int, height);
-    QFETCH(bool, null);
     VideoView view({}, true, false);
     VideoItem* item = ItemOf(view);
     FrameBuffer frame(5, 3);
     frame.SendTo(view);
     const qint64 key = view.GetImage().cacheKey();
-    view.OnReceiveImage(ushort(width), ushort(height), null ? nullptr : frame.bytes.data());
+    view.OnReceiveImage(QImage());
     QCOMPARE(view.GetImage().cacheKey(), key);
     QVERIFY(item->QAbstractVideoSurface::isActive());
     QCOMPARE(Painted(item), frame.expected);
 }
 
-void TestVideoView::liveFrameCopiedOnce()
+void TestVideoView::liveFrameIsShownWithoutACopy()
 {
     VideoView view({}, true, false);
     VideoItem* item = ItemOf(view);
-    std::set<quint32> storages;
-    for (int seed = 0; seed < 8; ++seed) {
-        FrameBuffer frame(33, 17, seed);
-        frame.SendTo(view);
-        storages.insert(StorageOf(view.GetImage()));
-        // The item's frame shares the view's pixels, and painting reads them in place.
-        QVERIFY(!view.GetImage().isDetached());
-        QCOMPARE(Painted(item), frame.expected);
-        QVERIFY(!view.GetImage().isDetached());
+    for (int seed = 0; seed < 3; ++seed) {
+        FrameBuffer buffer(33, 17, seed);
+        const QImage frame = buffer.image();
+        view.OnReceiveImage(frame);
+        // The view and the item's frame share the sender's pixels, and painting reads them in place.
+        QCOMPARE(StorageOf(view.GetImage()), StorageOf(frame));
+        QCOMPARE(Painted(item), buffer.expected);
+        QCOMPARE(StorageOf(view.GetImage()), StorageOf(frame));
     }
-    // Two buffers in turn: the one shown and the one being filled.
-    QCOMPARE(storages.size(), size_t(2));
 }
 
 void TestVideoView::presentOwnImageDoesNotCopy()
@@ -323,9 +310,7 @@ void TestVideoView::shownPixelsAtZoomSteps()
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     if (live) {
-        const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-        std::vector<unsigned char> bytes(rgb.constBits(), rgb.constBits() + rgb.sizeInBytes());
-        view.OnReceiveImage(ushort(size.width()), ushort(size.height()), bytes.data());
+        view.OnReceiveImage(picture.convertToFormat(QImage::Format_RGB888));
     } else {
         QVERIFY(view.PresentImage(picture.convertToFormat(QImage::Format(format))));
     }
