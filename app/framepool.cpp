@@ -2,6 +2,8 @@
 
 #include "frameformat.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 
 namespace {
@@ -9,6 +11,21 @@ namespace {
 // The view holds two frames and the recorder a few; beyond that an image
 // that never came back is left to whoever holds it.
 constexpr int kMaxImages = 24;
+// Frames come in huge pages where the system has them: a new frame's memory
+// is then mapped in a few steps instead of one per 4 KiB page, which cost
+// more than a frame's time at 4096 x 3000.
+constexpr std::size_t kHugePageBytes = std::size_t(2) << 20;
+
+void* AllocateFrameMemory(std::size_t bytes)
+{
+    void* memory = nullptr;
+    if (posix_memalign(&memory, kHugePageBytes, bytes) != 0)
+        return nullptr;
+    const std::size_t whole = bytes / kHugePageBytes * kHugePageBytes;
+    if (whole > 0)
+        madvise(memory, whole, MADV_HUGEPAGE);
+    return memory;
+}
 
 void FreeBuffer(void* buffer)
 {
@@ -53,7 +70,7 @@ QImage FramePool::make() const
     const qint64 bytes = FrameFormat::FrameBytes(m_width, m_height);
     if (bytes < 0 || std::size_t(bytes) > m_capacity)
         return QImage();
-    void* buffer = std::malloc(m_capacity);
+    void* buffer = AllocateFrameMemory(m_capacity);
     if (!buffer)
         return QImage();
     // The frame's row padding is the image's own, so the SDK writes into it as it is.
