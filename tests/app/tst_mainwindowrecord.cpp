@@ -515,8 +515,12 @@ private slots:
         QVERIFY2(qAbs(fileSeconds - recordedSeconds) <= 0.1 * recordedSeconds,
                  qPrintable(QStringLiteral("%1 s of video for %2 s recorded").arg(fileSeconds).arg(recordedSeconds)));
         QVERIFY(std::is_sorted(sequences.begin(), sequences.end()));
-        const double cameraSeconds = double(sequences.last() - sequences.first()) / cameraRate;
-        const double shownSeconds = double(sequences.size() - 1) / rate;
+        // The frames at either end may stand longer for those a busy window
+        // did not take: the pace is that between the first and the last.
+        const int first = int(sequences.lastIndexOf(sequences.first()));
+        const int last = int(sequences.indexOf(sequences.last()));
+        const double cameraSeconds = double(sequences.at(last) - sequences.at(first)) / cameraRate;
+        const double shownSeconds = double(last - first) / rate;
         QVERIFY2(qAbs(cameraSeconds - shownSeconds) <= 0.1 * recordedSeconds,
                  qPrintable(QStringLiteral("%1 s of the camera's time shown in %2 s").arg(cameraSeconds).arg(shownSeconds)));
     }
