@@ -101,6 +101,13 @@ double meanChannel(const QImage& image, int channel)
     return sum / (rgb.width() * rgb.height());
 }
 
+// The sequence number of the frame the tab shows; -1 without one.
+qint64 shownSequence(const MainWindowHarness& h, int tab)
+{
+    const QImage image = h.shownImage(tab).convertToFormat(QImage::Format_RGB888);
+    return image.isNull() ? -1 : qint64(SimSdkControl::sequenceOf(image.constScanLine(0)));
+}
+
 QTimer* secondTimer(MainWindow* window)
 {
     for (QTimer* timer : window->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -188,6 +195,8 @@ private slots:
     void unpluggedKestnamStaysListedUntilTheListIsBuilt_data();
     void unpluggedKestnamStaysListedUntilTheListIsBuilt();
     void eventsQueuedBeforeClosingAreDropped();
+    void frameEventInsideTheCloseCallLeavesTheNextStreamShown_data();
+    void frameEventInsideTheCloseCallLeavesTheNextStreamShown();
     void framesWaitingForABusyWindowAreMerged_data();
     void framesWaitingForABusyWindowAreMerged();
     void eventFiredInsideTheStartCallWaitsForTheOpening_data();
@@ -721,6 +730,36 @@ void TestMainWindowCamera::eventsQueuedBeforeClosingAreDropped()
     QVERIFY(h.closeTab(0));
     QCoreApplication::processEvents();
     QCOMPARE(h.sdk().calls("Zizozud_PullImage").size(), pulls);
+}
+
+void TestMainWindowCamera::frameEventInsideTheCloseCallLeavesTheNextStreamShown_data()
+{
+    QTest::addColumn<int>("lib");
+    QTest::addColumn<QString>("camera");
+    QTest::newRow("Zizozud") << int(Z) << "Tiny";
+    QTest::newRow("Kestnam") << int(K) << "Kes";
+}
+
+void TestMainWindowCamera::frameEventInsideTheCloseCallLeavesTheNextStreamShown()
+{
+    QFETCH(int, lib);
+    QFETCH(QString, camera);
+    const auto library = SimSdkControl::Library(lib);
+    const int index = library == Z ? 1 : 0;
+    MainWindowHarness h;
+    QVERIFY(openCamera(h, camera, library, index));
+    QVERIFY(h.stepFrames(library, index, 2));
+    // The camera's last frame event comes once the window no longer listens,
+    // so no handling of it will make room for the next camera's frames.
+    QVERIFY(h.sdk().setEventInClose(library, index, true));
+    QVERIFY(h.closeTab(0));
+    QVERIFY(!h.sdk().isOpen(library, index));
+    QVERIFY(h.sdk().setEventInClose(library, index, false));
+
+    QVERIFY(h.clickCamera(camera));
+    QVERIFY(h.sdk().isStreaming(library, index));
+    QVERIFY(h.stepFrames(library, index, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(shownSequence(h, 0), qint64(1), kPatienceMs);
 }
 
 void TestMainWindowCamera::framesWaitingForABusyWindowAreMerged_data()

@@ -623,6 +623,7 @@ void TstSimZizozud::faultsAreInjected_data()
     QTest::newRow("removal after 2 frames") << "removalAfter";
     QTest::newRow("unplugged while streaming") << "unplug";
     QTest::newRow("event inside the start call") << "eventInStart";
+    QTest::newRow("event inside the close call") << "eventInClose";
 }
 
 void TstSimZizozud::faultsAreInjected()
@@ -676,6 +677,15 @@ void TstSimZizozud::faultsAreInjected()
         QCOMPARE(m_events.threads, std::vector<std::thread::id>{std::this_thread::get_id()});
         QVERIFY(m_sim.step(Z, 0, 1));
         QCOMPARE(m_events.count(ZIZOZUD_EVENT_IMAGE), 1);
+    } else if (fault == "eventInClose") {
+        QVERIFY(m_sim.setEventInClose(Z, 0, true));
+        QVERIFY(openStreaming("multi", 3));
+        QVERIFY(m_sim.step(Z, 0, 2));
+        closeCamera();
+        // One frame event more, the last, from the closing caller's own thread.
+        QCOMPARE(m_events.count(ZIZOZUD_EVENT_IMAGE), 3);
+        QCOMPARE(m_events.codes.back(), unsigned(ZIZOZUD_EVENT_IMAGE));
+        QCOMPARE(m_events.threads.back(), std::this_thread::get_id());
     } else if (fault == "unplug") {
         QVERIFY(openStreaming("multi", 3));
         QVERIFY(m_sim.plug(Z, 0, false));
