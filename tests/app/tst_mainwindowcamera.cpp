@@ -219,7 +219,7 @@ void TestMainWindowCamera::startUpListsZizozudCamerasThenTheKestnamReport()
     QVERIFY2(h.isValid(), qPrintable(h.errorString()));
     QVERIFY(h.configure(kScenario));
     h.createWindow();
-    QTRY_COMPARE(h.cameraLineTexts(), QStringList({"Zed", "Tiny", "Kes"}));
+    QTRY_COMPARE_WITH_TIMEOUT(h.cameraLineTexts(), QStringList({"Zed", "Tiny", "Kes"}), kPatienceMs);
     QVERIFY(h.sdk().calls("Zizozud_Open").isEmpty());
 }
 
@@ -234,7 +234,7 @@ void TestMainWindowCamera::noDeviceLineIsInertAndGivesWayToACamera()
     QVERIFY(h.sdk().calls("Zizozud_Open").isEmpty());
 
     QVERIFY(h.sdk().plug(K, 0, true));
-    QTRY_COMPARE(h.cameraLineTexts(), QStringList({"Kes"}));
+    QTRY_COMPARE_WITH_TIMEOUT(h.cameraLineTexts(), QStringList({"Kes"}), kPatienceMs);
 }
 
 void TestMainWindowCamera::eachPresentCameraIsListedOnce()
@@ -242,7 +242,7 @@ void TestMainWindowCamera::eachPresentCameraIsListedOnce()
     MainWindowHarness h;
     QVERIFY(h.configure(kScenario));
     h.createWindow();
-    QTRY_COMPARE(h.cameraLineTexts(), QStringList({"Zed", "Tiny", "Kes"}));
+    QTRY_COMPARE_WITH_TIMEOUT(h.cameraLineTexts(), QStringList({"Zed", "Tiny", "Kes"}), kPatienceMs);
 
     emit h.window()->enumeventOccurred();
     emit h.window()->enumeventOccurred();
@@ -297,7 +297,7 @@ void TestMainWindowCamera::dockStatesWithoutALiveTab()
     MainWindowHarness h;
     QVERIFY(h.configure(kScenario));
     h.createWindow();
-    QTRY_VERIFY(h.cameraLineTexts().contains("Kes"));
+    QTRY_VERIFY_WITH_TIMEOUT(h.cameraLineTexts().contains("Kes"), kPatienceMs);
     QTemporaryDir folder;
     if (imageTab) {
         QVERIFY(openImageTab(h, folder));
@@ -305,7 +305,7 @@ void TestMainWindowCamera::dockStatesWithoutALiveTab()
         // The removed camera's tab is current when the second camera's tab closes.
         QVERIFY(h.clickCamera("Zed"));
         QVERIFY(h.sdk().plug(Z, 0, false));
-        QTRY_VERIFY(!h.sdk().isOpen(Z, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(!h.sdk().isOpen(Z, 0), kPatienceMs);
         QVERIFY(h.clickCamera("Tiny"));
         QVERIFY(h.sdk().isStreaming(Z, 1));
         QCOMPARE(h.tabs()->count(), 2);
@@ -400,7 +400,7 @@ void TestMainWindowCamera::clicksWhileACameraIsOpenChangeNothing()
 {
     MainWindowHarness h;
     QVERIFY(openCamera(h, "Zed", Z, 0));
-    QTRY_VERIFY(h.cameraLineTexts().contains("Kes"));
+    QTRY_VERIFY_WITH_TIMEOUT(h.cameraLineTexts().contains("Kes"), kPatienceMs);
     QVERIFY(h.clickCamera("Tiny"));
     QVERIFY(h.clickCamera("Kes"));
     QCOMPARE(h.sdk().calls("Zizozud_Open"), QStringList({"\"zed-1\""}));
@@ -414,7 +414,7 @@ void TestMainWindowCamera::connectionsStayUniqueOverOpenCloseCycles()
     QVERIFY(openCamera(h, "Zed", Z, 0));
     for (int cycle = 0; cycle < 3; ++cycle) {
         QVERIFY(h.sdk().plug(Z, 0, false));
-        QTRY_VERIFY(!h.sdk().isOpen(Z, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(!h.sdk().isOpen(Z, 0), kPatienceMs);
         QVERIFY(h.sdk().plug(Z, 0, true));
         emit h.window()->eventHotPlug();
         QVERIFY(h.clickCamera("Zed"));
@@ -514,7 +514,7 @@ void TestMainWindowCamera::reopeningZizozudReusesItsTab()
     QVERIFY(openCamera(h, "Tiny", Z, 1));
     QVERIFY(h.stepFrames(Z, 1, 2));
     QVERIFY(h.sdk().plug(Z, 1, false));
-    QTRY_VERIFY(!h.sdk().isOpen(Z, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(!h.sdk().isOpen(Z, 1), kPatienceMs);
     QCOMPARE(h.script().criticalTexts(), QStringList(text("ids_dscap_internal_surpriseremoval")));
     // The camera that left is no longer offered, though its tab stays.
     QCOMPARE(h.cameraLineTexts(), QStringList({"Zed", "Kes"}));
@@ -551,9 +551,9 @@ void TestMainWindowCamera::kestnamReopenedReusesItsTabWithSwappedFrames()
     QVERIFY(h.sdk().isStreaming(K, 0));
     emit h.window()->imageCaptured(QImage(2, 2, QImage::Format_RGB888));
     QVERIFY(h.sdk().plug(K, 0, false));
-    QTRY_VERIFY(!h.sdk().isOpen(K, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!h.sdk().isOpen(K, 0), kPatienceMs);
     QVERIFY(h.sdk().plug(K, 0, true));
-    QTRY_VERIFY(h.cameraLineTexts().contains("Kes"));
+    QTRY_VERIFY_WITH_TIMEOUT(h.cameraLineTexts().contains("Kes"), kPatienceMs);
     QVERIFY(h.clickCamera("Kes"));
     QVERIFY(h.sdk().isStreaming(K, 0));
     QCOMPARE(h.tabTitles(), QStringList({videoTitle("Kes"), "1"}));
@@ -588,7 +588,7 @@ void TestMainWindowCamera::failedOpenLeavesNoTabAndTheListUsable()
     if (!unplugged)
         QVERIFY(h.sdk().setFault(Z, 1, "openFails", 1));
     h.createWindow();
-    QTRY_COMPARE(h.cameraLineTexts(), QStringList({"Zed", "Tiny", "Kes"}));
+    QTRY_COMPARE_WITH_TIMEOUT(h.cameraLineTexts(), QStringList({"Zed", "Tiny", "Kes"}), kPatienceMs);
     if (unplugged)
         QVERIFY(h.sdk().plug(Z, 1, false));
     QVERIFY(h.clickCamera("Tiny"));
@@ -662,7 +662,7 @@ void TestMainWindowCamera::removalAndErrorCloseAndKeepTheTab()
     QVERIFY(quickSave->isEnabled());
     QVERIFY(h.sdk().setFault(library, index, fault, 1));
     h.sdk().step(library, index, 1);
-    QTRY_VERIFY(!h.sdk().isOpen(library, index));
+    QTRY_VERIFY_WITH_TIMEOUT(!h.sdk().isOpen(library, index), kPatienceMs);
 
     QCOMPARE(h.script().criticalTexts(), QStringList({text(qPrintable(textId))}));
     QCOMPARE(h.script().boxes.first().title, text("ids_error"));
@@ -695,9 +695,9 @@ void TestMainWindowCamera::unpluggedKestnamStaysListedUntilTheListIsBuilt()
     int reports = 0;
     QObject::connect(h.window(), &MainWindow::enumeventOccurred, h.window(), [&reports] { ++reports; });
     QVERIFY(h.sdk().plug(K, 0, false));
-    QTRY_VERIFY(!h.sdk().isOpen(K, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!h.sdk().isOpen(K, 0), kPatienceMs);
     // Its library's report that the camera went changes nothing.
-    QTRY_VERIFY(reports > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(reports > 0, kPatienceMs);
     QCOMPARE(h.cameraLineTexts(), QStringList({"Zed", "Tiny", "Kes"}));
 
     QTemporaryDir folder;
@@ -789,9 +789,9 @@ void TestMainWindowCamera::framesWaitingForABusyWindowAreMerged()
     QVERIFY(h.sdk().setStepMode(false));
     h.createWindow();
     FrameTap tap(h.window());
-    QTRY_VERIFY(h.cameraLineTexts().contains(camera));
+    QTRY_VERIFY_WITH_TIMEOUT(h.cameraLineTexts().contains(camera), kPatienceMs);
     QVERIFY(h.clickCamera(camera));
-    QTRY_VERIFY(tap.count > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(tap.count > 0, kPatienceMs);
 
     // The events as the camera's threads post them, in their order.
     std::mutex mutex;
@@ -813,7 +813,7 @@ void TestMainWindowCamera::framesWaitingForABusyWindowAreMerged()
         std::lock_guard<std::mutex> lock(mutex);
         return posted.contains(lossEvent);
     }));
-    QTRY_VERIFY(!h.sdk().isOpen(library, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!h.sdk().isOpen(library, 0), kPatienceMs);
 
     QVector<uint> seen;
     {
@@ -854,7 +854,7 @@ void TestMainWindowCamera::eventFiredInsideTheStartCallWaitsForTheOpening()
     QVERIFY(h.configure(kScenario));
     QVERIFY(h.sdk().setEventInStart(library, index, event));
     h.createWindow();
-    QTRY_VERIFY(h.cameraLineTexts().contains(camera));
+    QTRY_VERIFY_WITH_TIMEOUT(h.cameraLineTexts().contains(camera), kPatienceMs);
     QSignalSpy fired(h.window(), QOverload<uint>::of(&MainWindow::eventOccurred));
     QSignalSpy firedKestnam(h.window(), QOverload<uint, uint>::of(&MainWindow::eventOccurred));
     // Straight to the window, so that nothing handles queued events before the checks.
@@ -868,7 +868,7 @@ void TestMainWindowCamera::eventFiredInsideTheStartCallWaitsForTheOpening()
     QCOMPARE(h.tabTitles(), QStringList(videoTitle(camera)));
     QVERIFY(secondTimer(h.window()));
 
-    QTRY_VERIFY(!h.sdk().isOpen(library, index));
+    QTRY_VERIFY_WITH_TIMEOUT(!h.sdk().isOpen(library, index), kPatienceMs);
     QCOMPARE(h.script().criticalTexts(), QStringList({text(qPrintable(textId))}));
     QVERIFY(!secondTimer(h.window()));
     QCOMPARE(h.tabs()->count(), 1);
@@ -956,7 +956,7 @@ void TestMainWindowCamera::closedCameraLeavesNoSizesNorRate()
     MainWindowHarness h;
     QVERIFY(h.configure(kScenario));
     h.createWindow();
-    QTRY_VERIFY(h.cameraLineTexts().contains(camera));
+    QTRY_VERIFY_WITH_TIMEOUT(h.cameraLineTexts().contains(camera), kPatienceMs);
     if (fault == "openFails" || fault == "startFails") {
         QVERIFY(h.sdk().setFault(library, 0, fault, 1));
         QVERIFY(h.clickCamera(camera));
@@ -971,7 +971,7 @@ void TestMainWindowCamera::closedCameraLeavesNoSizesNorRate()
         QVERIFY(h.frameInfoText().endsWith(QStringLiteral("fps, 2 frames")));
         QVERIFY(h.sdk().setFault(library, 0, fault, 1));
         h.sdk().step(library, 0, 1);
-        QTRY_VERIFY(!h.sdk().isOpen(library, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(!h.sdk().isOpen(library, 0), kPatienceMs);
         QCOMPARE(h.tabs()->count(), 1);
     }
     QVERIFY(!h.sdk().isOpen(library, 0));

@@ -9,6 +9,7 @@
 #include "maintabwidget.h"
 #include "mainwindow.h"
 #include "maploader.h"
+#include "patience.h"
 #include "videoprobe.h"
 #include "videoview.h"
 
@@ -104,7 +105,7 @@ void TestMainWindowSimUvc::liveStillQuickSaveAndRecording()
     applicationStore().setValue("RecordPath", movies);
     h.createWindow(CreateUvcEnumerator());
 
-    QTRY_VERIFY(h.cameraLineTexts().contains(QLatin1String(kCamera)));
+    QTRY_VERIFY_WITH_TIMEOUT(h.cameraLineTexts().contains(QLatin1String(kCamera)), kPatienceMs);
     QVERIFY(h.clickCamera(QLatin1String(kCamera)));
     QCOMPARE(h.script().criticalTexts(), QStringList());
     QCOMPARE(h.tabs()->count(), 1);
@@ -179,7 +180,7 @@ void TestMainWindowSimUvc::pictureFillsItsViewOpenedBehindAnotherTab()
     QVERIFY(carrier);
     // The size a page that was never shown has.
     QVERIFY(host->size() != QSize(640, 480));
-    QTRY_COMPARE(carrier->geometry(), host->rect());
+    QTRY_COMPARE_WITH_TIMEOUT(carrier->geometry(), host->rect(), kPatienceMs);
 }
 
 void TestMainWindowSimUvc::recordingThatFillsTheDisk()

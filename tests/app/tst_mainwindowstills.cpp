@@ -6,6 +6,7 @@
 #include "mainwindow.h"
 #include "mainwindowharness.h"
 #include "maploader.h"
+#include "patience.h"
 #include "quicksavename.h"
 #include "ryuvcid.h"
 #include "videoview.h"
@@ -248,7 +249,7 @@ private slots:
         QVERIFY(h.closeTab(1));
         QVERIFY(h.closeTab(0));
         QVERIFY(!h.sdk().isOpen(Z, 0));
-        QTRY_VERIFY(h.cameraLineTexts().contains("Kes"));
+        QTRY_VERIFY_WITH_TIMEOUT(h.cameraLineTexts().contains("Kes"), kPatienceMs);
         h.clickCamera("Kes");
         QVERIFY(h.sdk().isStreaming(K, 0));
         h.snapButton()->click();
@@ -428,9 +429,9 @@ private slots:
             h.toolAction(2)->trigger();
 
         QVERIFY(h.sdk().plug(libOf(first), indexOf(first), false));
-        QTRY_VERIFY(!h.sdk().isOpen(libOf(first), indexOf(first)));
+        QTRY_VERIFY_WITH_TIMEOUT(!h.sdk().isOpen(libOf(first), indexOf(first)), kPatienceMs);
         QVERIFY(h.sdk().plug(libOf(first), indexOf(first), true));
-        QTRY_VERIFY(h.cameraLineTexts().contains(next));
+        QTRY_VERIFY_WITH_TIMEOUT(h.cameraLineTexts().contains(next), kPatienceMs);
         h.clickCamera(next);
         QVERIFY(h.sdk().isStreaming(libOf(next), indexOf(next)));
         QVERIFY(h.stepFrames(libOf(next), indexOf(next), 3));
@@ -955,7 +956,7 @@ private slots:
             QVERIFY(full.isValid());
             if (quick) {
                 h.toolAction(2)->trigger();
-                QTRY_VERIFY(!h.statusMessage().isEmpty());
+                QTRY_VERIFY_WITH_TIMEOUT(!h.statusMessage().isEmpty(), kPatienceMs);
             } else {
                 h.script().saveFileNames.enqueue(folder.filePath("old"));
                 h.script().selectedFilters.enqueue("*." + suffix);
@@ -990,7 +991,7 @@ private slots:
         QVERIFY(!h.toolAction(2)->isEnabled());
         QVERIFY(!h.snapButton()->isEnabled());
         // The list answers clicks again.
-        QTRY_VERIFY(h.cameraLineTexts().contains("Tiny"));
+        QTRY_VERIFY_WITH_TIMEOUT(h.cameraLineTexts().contains("Tiny"), kPatienceMs);
         h.clickCamera("Tiny");
         QVERIFY(h.sdk().isStreaming(Z, 1));
     }

@@ -15,6 +15,7 @@
 #include "mainwindow.h"
 #include "mainwindowharness.h"
 #include "maploader.h"
+#include "patience.h"
 #include "ryuvcid.h"
 #include "uvccameracontrol.h"
 #include "videoprobe.h"
@@ -263,7 +264,7 @@ void TestMainWindowUvcLinux::pulledOutCameraIsClosed()
         machine->camera->plugBack();
         machine->plug({kMouse, kHub, kUsbCamera});
     }
-    QTRY_VERIFY(h.cameraLineTexts().contains(kCamera));
+    QTRY_VERIFY_WITH_TIMEOUT(h.cameraLineTexts().contains(kCamera), kPatienceMs);
     QVERIFY(h.clickCamera(kCamera));
     QTRY_VERIFY_WITH_TIMEOUT(h.frameInfoText().contains(QLatin1String("fps")), 10000);
     QVERIFY(h.snapButton()->isEnabled());
