@@ -208,7 +208,7 @@ void TestLanguageFit::panelTitlesShowWhole()
     QVERIFY2(window, qPrintable(h.errorString()));
     window->resize(1280, 900);
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window, kPatienceMs));
     // As narrow as the user can drag the column.
     const auto* area = window->findChild<QScrollArea*>();
     window->resizeDocks({window->findChild<QDockWidget*>()}, {0}, Qt::Horizontal);
@@ -257,7 +257,7 @@ void TestLanguageFit::pageButtonsShowTheirText()
     QFETCH(qreal, fontScale);
     ShownDialog shown(lang, fontScale);
     SetDialog& dialog = shown.dialog;
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, kPatienceMs));
 
     QStringList cut;
     for (const char* name : {"pageQuickSave", "pageLanguage", "pageRecord"}) {
@@ -296,7 +296,7 @@ void TestLanguageFit::foldersShowWholeOrWithAnEllipsis()
     QFETCH(qreal, fontScale);
     ShownDialog shown(lang, fontScale);
     SetDialog& dialog = shown.dialog;
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, kPatienceMs));
     auto* quickSave = dialog.findChild<QPlainTextEdit*>(QStringLiteral("quickSaveFolder"));
     auto* record = dialog.findChild<QLineEdit*>(QStringLiteral("recordFolder"));
     QVERIFY(quickSave && record);
@@ -349,7 +349,7 @@ void TestLanguageFit::quickSaveLabelsAndBoxesShowWhole()
     QFETCH(qreal, fontScale);
     ShownDialog shown(lang, fontScale);
     SetDialog& dialog = shown.dialog;
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, kPatienceMs));
     auto* page = dialog.findChild<QFrame*>(QStringLiteral("quickSavePage"));
     auto* sample = qobject_cast<RyElidedLabel*>(dialog.findChild<QLabel*>(QStringLiteral("sampleName")));
     QVERIFY(page && sample);
@@ -408,7 +408,7 @@ void TestLanguageFit::exposureValueShowsWhole()
     QVERIFY2(window, qPrintable(h.errorString()));
     window->resize(1280, 900);
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window, kPatienceMs));
 
     const QString name = MapLoader(RYLANG(lang)).GetMap().value(QStringLiteral("exposuretime"));
     RyExpPanel* exp = nullptr;

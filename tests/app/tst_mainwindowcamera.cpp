@@ -37,10 +37,10 @@ const QString kScenario = QStringLiteral(
         "kestnam": [{"name": "Kes", "kind": "I", "width": 5, "height": 3}]})");
 
 // Keeps the window's thread from handling any event until the condition holds
-// or a minute has passed; true when it holds.
+// or the patience has passed; true when it holds.
 bool busyUntil(const std::function<bool()>& condition)
 {
-    const QDeadlineTimer deadline(60000);
+    const QDeadlineTimer deadline(kPatienceMs);
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
@@ -333,7 +333,7 @@ void TestMainWindowCamera::dockStatesWithoutALiveTab()
         QVERIFY(timer);
         timer->setInterval(1);
         QSignalSpy ticks(timer, &QTimer::timeout);
-        QVERIFY(ticks.wait());
+        QVERIFY(ticks.wait(kPatienceMs));
         QCOMPARE(h.frameInfoText(), QStringLiteral("3 x 2"));
     }
 }
@@ -967,7 +967,7 @@ void TestMainWindowCamera::closedCameraLeavesNoSizesNorRate()
         QVERIFY(timer);
         timer->setInterval(1);
         QSignalSpy ticks(timer, &QTimer::timeout);
-        QVERIFY(ticks.wait());
+        QVERIFY(ticks.wait(kPatienceMs));
         QVERIFY(h.frameInfoText().endsWith(QStringLiteral("fps, 2 frames")));
         QVERIFY(h.sdk().setFault(library, 0, fault, 1));
         h.sdk().step(library, 0, 1);
@@ -1030,7 +1030,7 @@ void TestMainWindowCamera::frameInfoOnlyWhileAVideoTabIsCurrent()
     QCOMPARE(h.frameInfoText(), QStringLiteral("6 x 2"));
     timer->setInterval(1);
     QSignalSpy ticks(timer, &QTimer::timeout);
-    QVERIFY(ticks.wait());
+    QVERIFY(ticks.wait(kPatienceMs));
     QCOMPARE(h.frameInfoText(), QStringLiteral("6 x 2"));
 
     // Back on the video tab the text is there at once.

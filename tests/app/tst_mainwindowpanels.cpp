@@ -799,7 +799,7 @@ void TestMainWindowPanels::wheelScrollsTheColumnUntilAControlIsChosen()
 
     // Chosen, the control takes the wheel and the column stays.
     w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(QTest::qWaitForWindowActive(w, kPatienceMs));
     target->setFocus(Qt::OtherFocusReason);
     QTRY_VERIFY_WITH_TIMEOUT(target->hasFocus(), kPatienceMs);
     const int scrolled = column->value();
@@ -829,7 +829,7 @@ void TestMainWindowPanels::longValueLabelKeepsWithinTheColumn()
     MainWindow* w = h.createWindow();
     w->resize(1280, 900);
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(QTest::qWaitForWindowExposed(w, kPatienceMs));
     auto* area = w->findChild<QScrollArea*>();
     RyExpPanel* exp = Shown<RyExpPanel>(w);
     exp->SetExpTimeLabel(exposureUs);

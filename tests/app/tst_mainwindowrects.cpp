@@ -97,7 +97,7 @@ bool OpenZed(MainWindowHarness& h, bool configure = true)
         return false;
     if (!h.window())
         h.createWindow();
-    if (!QTest::qWaitFor([&] { return h.cameraLineTexts().contains(QStringLiteral("Zed")); }))
+    if (!QTest::qWaitFor([&] { return h.cameraLineTexts().contains(QStringLiteral("Zed")); }, kPatienceMs))
         return false;
     h.clickCamera(QStringLiteral("Zed"));
     return h.sdk().isStreaming(Z, 0) && h.stepFrames(Z, 0);
@@ -156,7 +156,8 @@ bool OpenZodBehindAStaleTab(MainWindowHarness& h)
                                                     {"name": "Zod", "id": "zod-1", "model": "Z-HD"}]})")))
         return false;
     if (!OpenZed(h, false) || !h.sdk().plug(Z, 0, false)
-        || !QTest::qWaitFor([&] { return !h.sdk().isOpen(Z, 0); }) || !h.clickCamera(QStringLiteral("Zod")))
+        || !QTest::qWaitFor([&] { return !h.sdk().isOpen(Z, 0); }, kPatienceMs)
+        || !h.clickCamera(QStringLiteral("Zod")))
         return false;
     return h.sdk().isStreaming(Z, 1) && h.stepFrames(Z, 1) && h.view(1) && h.view(1)->IsVideo();
 }

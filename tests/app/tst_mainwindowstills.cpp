@@ -194,7 +194,7 @@ private:
         if (!h.configure(kScenario))
             return false;
         h.createWindow();
-        if (!QTest::qWaitFor([&] { return h.cameraLineTexts().contains(camera); }))
+        if (!QTest::qWaitFor([&] { return h.cameraLineTexts().contains(camera); }, kPatienceMs))
             return false;
         h.clickCamera(camera);
         return h.sdk().isStreaming(lib, index) && h.stepFrames(lib, index, 1);
@@ -215,10 +215,12 @@ private:
     {
         const int tabs = h.tabs()->count();
         h.snapButton()->click();
-        return QTest::qWaitFor([&] {
-            h.stepFrames(Z, 0, 1);
-            return h.tabs()->count() == tabs + 1;
-        });
+        return QTest::qWaitFor(
+            [&] {
+                h.stepFrames(Z, 0, 1);
+                return h.tabs()->count() == tabs + 1;
+            },
+            kPatienceMs);
     }
 
 private slots:
@@ -362,7 +364,7 @@ private slots:
         h.window()->close();
         h.destroyWindow();
         h.createWindow();
-        QVERIFY(QTest::qWaitFor([&] { return h.cameraLineTexts().contains("Tiny"); }));
+        QVERIFY(QTest::qWaitFor([&] { return h.cameraLineTexts().contains("Tiny"); }, kPatienceMs));
         h.clickCamera("Tiny");
         QVERIFY(h.stepFrames(Z, 1, 3));
         for (int i = 0; i < 2; ++i) {
@@ -932,7 +934,7 @@ private slots:
             h.uvc().devices = {{RYUvcId::make(0x01200000, 0x0c45, 0x6366), QStringLiteral("LUMVARN Cam")}};
             QVERIFY(h.configure(kScenario));
             h.createWindow();
-            QVERIFY(QTest::qWaitFor([&] { return h.clickCamera("LUMVARN Cam"); }));
+            QVERIFY(QTest::qWaitFor([&] { return h.clickCamera("LUMVARN Cam"); }, kPatienceMs));
             QVERIFY(h.uvc().camera);
             picture = FakeUvcCamera::stillImage(h.uvc().resolutions.first(), 1).convertToFormat(QImage::Format_RGB888);
         } else {

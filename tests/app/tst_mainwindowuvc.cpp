@@ -243,7 +243,7 @@ private slots:
 
         // The status bar counts the frames the camera received, whatever its nominal rate.
         h.uvc().framesReceived = 7;
-        QTRY_VERIFY_WITH_TIMEOUT(h.frameInfoText().endsWith(" fps, 7 frames"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(h.frameInfoText().endsWith(" fps, 7 frames"), kPatienceMs);
     }
 
     void closingTheTabStopsAndDeletesTheCamera()
@@ -597,7 +597,7 @@ private slots:
             if (box.text != writeFailed || !h.uvc().camera)
                 return;
             h.uvc().camera->failStream(true);
-            QVERIFY(QTest::qWaitFor([&h] { return h.uvc().liveCameras == 0; }, 5000));
+            QVERIFY(QTest::qWaitFor([&h] { return h.uvc().liveCameras == 0; }, kPatienceMs));
         };
         h.uvc().camera->failRecording();
 

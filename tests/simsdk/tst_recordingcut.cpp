@@ -137,7 +137,7 @@ private slots:
             wanted = written + kFramesBetweenLooks;
         }
         child.kill();
-        QVERIFY(child.waitForFinished());
+        QVERIFY(child.waitForFinished(kPatienceMs));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
         // A player stops at the cut; what comes before it must play.

@@ -450,7 +450,7 @@ void TestVideoItem::hidingARectRepaints()
         s.item->HideExpRect(true);
     else
         s.item->HideWBRect(true);
-    QVERIFY(changed.wait());
+    QVERIFY(changed.wait(kPatienceMs));
     QCOMPARE(CountColour(s.Paint(), exposure ? kGreen : kRed), 0);
 }
 
