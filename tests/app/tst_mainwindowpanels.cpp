@@ -24,6 +24,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
@@ -832,10 +833,19 @@ void TestMainWindowPanels::longValueLabelKeepsWithinTheColumn()
     QVERIFY(QTest::qWaitForWindowExposed(w, kPatienceMs));
     auto* area = w->findChild<QScrollArea*>();
     RyExpPanel* exp = Shown<RyExpPanel>(w);
+    QHash<QLabel*, QString> textsBefore;
+    for (QLabel* label : exp->findChildren<QLabel*>())
+        textsBefore.insert(label, label->text());
     exp->SetExpTimeLabel(exposureUs);
-    // Each layout that grows asks its parent's anew.
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents();
+    QLabel* value = nullptr;
+    for (QLabel* label : exp->findChildren<QLabel*>()) {
+        if (label->text() != textsBefore.value(label))
+            value = label;
+    }
+    QVERIFY(value);
+    // Each layout that grows asks its parent's anew; the value has its room
+    // once the last of them has answered.
+    QTRY_VERIFY_WITH_TIMEOUT(value->width() >= value->sizeHint().width(), kPatienceMs);
 
     // The column keeps the dock's width, and so every panel its right edge.
     const int column = area->viewport()->width();
