@@ -235,7 +235,7 @@ void TestRYHotplug::attachedTimeStartsAtEachArrival()
     QCOMPARE(watcher->attachedForMs(kCameraId), qint64(-1));
     watcher->enumerateCam();
     QVERIFY(watcher->attachedForMs(kCameraId) >= 0);
-    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(watcher->attachedForMs(kCameraId) >= 300, kPatienceMs);
     // A walk for another device keeps the camera's time, though its first
     // emission does not list it.
     fakes.devices->devices = {kHub, kKeyboard, kCamera};
