@@ -15,7 +15,8 @@
 //                    "lensCap": false, "hotPixels": [[x, y], ...],
 //                    "sceneTemperature": 5500, "sceneTint": 1000,
 //                    "faults": {"openFails": false, "startFails": false, "pullFails": false,
-//                               "errorAfter": 0, "removalAfter": 0, "eventInStart": 0} } ],
+//                               "errorAfter": 0, "removalAfter": 0, "eventInStart": 0,
+//                               "eventInClose": false} } ],
 //     "kestnam": [ { the same keys but "model", plus "kind": "I" (a character or a number),
 //                    "width": 1280, "height": 960, "sensorWidth": 2560, "sensorHeight": 1920,
 //                    "fourcc": "H264" | "MJPG" | 0x34363248 | "fail", "echo": false,
@@ -73,6 +74,8 @@ int SimZ_FailNext(const char* entry, int count);
 // Sets "openFails", "startFails", "pullFails" (0/1) or arms "errorAfter", "removalAfter" (frames; 0 off).
 // "eventInStart" (an event code; 0 off): every later stream start fires that event through the
 // camera's callback on the calling thread, inside the start call and before any frame (Kestnam: param 0).
+// "eventInClose" (0/1): the close of a streaming camera fires one image event more through its callback
+// on the calling thread, after the last frame and before the close returns, as a stopping worker may.
 // libvevovadu also has "recordWriteFails" (0/1, an open camera only): while on, the camera's own
 // recording cannot write a frame; the first such frame ends its file, which keeps the frames before,
 // and the stop (Kestnam_Record with null) then fails; and "recordStopFails" (a count, an open

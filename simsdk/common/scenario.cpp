@@ -41,6 +41,7 @@ void readCommon(const QJsonObject& o, int index, const char* prefix, SimCameraCo
     c->faults.errorAfter = f.value("errorAfter").toInt(0);
     c->faults.removalAfter = f.value("removalAfter").toInt(0);
     c->faults.eventInStart = unsigned(f.value("eventInStart").toInt(0));
+    c->faults.eventInClose = f.value("eventInClose").toBool(false);
 }
 
 void readKestnam(const QJsonObject& o, SimKestnamConfig* k)

@@ -25,6 +25,10 @@ struct SimFaults {
     // Fired on the caller's thread inside every stream start, before any
     // frame; 0 never. Some SDKs report an early failure this way.
     unsigned eventInStart = 0;
+    // Fired on the caller's thread inside the close of a streaming camera,
+    // after its last frame: one image event more, as a real SDK's worker may
+    // still deliver while it stops.
+    bool eventInClose = false;
 };
 
 struct SimCameraConfig {

@@ -13,6 +13,14 @@ std::string SimCamera::handleText() const
     return "#" + std::to_string(m_serial);
 }
 
+void SimCamera::endFrames(bool lastEvent)
+{
+    const bool streaming = m_stream.streaming();
+    m_stream.stop();
+    if (lastEvent && streaming)
+        reportFrame();
+}
+
 void SimCamera::deviceLost()
 {
     if (!markLost())

@@ -29,6 +29,9 @@ public:
 
     // The device went away: report it from the camera's thread once, stop frames.
     void deviceLost();
+    // Stops the frames of a handle being closed; with lastEvent, a camera that
+    // was streaming then fires one image event more on the calling thread.
+    void endFrames(bool lastEvent);
     // Arms a fault that only this kind of camera has; false for an unknown one.
     virtual bool setFault(const std::string& fault, int value)
     {
@@ -42,6 +45,8 @@ public:
 protected:
     // Fires the kind's removal or error event; runs on the worker thread.
     virtual void reportLoss() = 0;
+    // Fires the kind's image event, as a frame does.
+    virtual void reportFrame() = 0;
     // True the first time; the frame hook calls it before reporting a removal itself.
     bool markLost() { return !m_lost.exchange(true); }
     void removed() const

@@ -176,6 +176,8 @@ int SimLibrary::setFault(int camera, const std::string& fault, int value)
         f.removalAfter = value;
     else if (fault == "eventInStart")
         f.eventInStart = unsigned(value);
+    else if (fault == "eventInClose")
+        f.eventInClose = value != 0;
     else if (!d.open || !d.open->setFault(fault, value))
         return -1;
     return 0;
@@ -269,6 +271,14 @@ bool SimLibrary::release(SimCamera* camera)
     if (d.open == camera)
         d.open = nullptr;
     return true;
+}
+
+void SimLibrary::closeCamera(SimCamera* camera)
+{
+    if (!camera || !release(camera))
+        return;
+    camera->endFrames(config(camera->device())->faults.eventInClose);
+    delete camera;
 }
 
 std::vector<SimCamera*> SimLibrary::openCameras() const

@@ -64,6 +64,8 @@ protected:
     void adoptCamera(SimCamera* camera);
     // Forgets the handle; the caller then deletes it outside the lock.
     bool release(SimCamera* camera);
+    // Releases and deletes an open handle, as its library's Close does.
+    void closeCamera(SimCamera* camera);
     template <typename T>
     T* find(const void* handle) const
     {

@@ -318,3 +318,8 @@ void KestnamCamera::reportLoss()
 {
     fire(KESTNAM_EVENT_ERROR, 0);
 }
+
+void KestnamCamera::reportFrame()
+{
+    fire(KESTNAM_EVENT_IMAGE, 0);
+}

@@ -41,6 +41,7 @@ public:
 
 protected:
     void reportLoss() override;
+    void reportFrame() override;
 
 private:
     bool range(unsigned id, int* min, int* max) const;

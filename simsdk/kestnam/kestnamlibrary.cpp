@@ -102,8 +102,7 @@ KestnamCamera* KestnamLibrary::open(const KestnamRecord* record)
 
 void KestnamLibrary::close(KestnamCamera* camera)
 {
-    if (camera && release(camera))
-        delete camera;
+    closeCamera(camera);
 }
 
 int KestnamLibrary::setPriFlag(unsigned flag, unsigned mask)

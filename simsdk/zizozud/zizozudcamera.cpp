@@ -113,6 +113,11 @@ void ZizozudCamera::reportLoss()
     fire(ZIZOZUD_EVENT_DISCONNECTED);
 }
 
+void ZizozudCamera::reportFrame()
+{
+    fire(ZIZOZUD_EVENT_IMAGE);
+}
+
 int ZizozudCamera::pull(void* buffer, int bits, unsigned* width, unsigned* height, bool pullFails) const
 {
     if (!alive() || bits != 24 || pullFails)

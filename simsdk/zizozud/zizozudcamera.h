@@ -52,6 +52,7 @@ public:
 
 protected:
     void reportLoss() override;
+    void reportFrame() override;
 
 private:
     void onFrame(const SimStream::FrameInfo& info);

@@ -73,8 +73,7 @@ ZizozudCamera* ZizozudLibrary::open(const char* id)
 
 void ZizozudLibrary::close(ZizozudCamera* camera)
 {
-    if (camera && release(camera))
-        delete camera;
+    closeCamera(camera);
 }
 
 bool ZizozudLibrary::startFails(const ZizozudCamera& camera) const

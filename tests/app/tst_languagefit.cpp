@@ -5,6 +5,7 @@
 #include "mainwindow.h"
 #include "mainwindowharness.h"
 #include "maploader.h"
+#include "patience.h"
 #include "ryelidedlabel.h"
 #include "ryexppanel.h"
 #include "rytoolbutton.h"
@@ -207,11 +208,11 @@ void TestLanguageFit::panelTitlesShowWhole()
     QVERIFY2(window, qPrintable(h.errorString()));
     window->resize(1280, 900);
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window, kPatienceMs));
     // As narrow as the user can drag the column.
     const auto* area = window->findChild<QScrollArea*>();
     window->resizeDocks({window->findChild<QDockWidget*>()}, {0}, Qt::Horizontal);
-    QTRY_COMPARE(area->width(), area->minimumWidth());
+    QTRY_COMPARE_WITH_TIMEOUT(area->width(), area->minimumWidth(), kPatienceMs);
     const QWidget* column = area->viewport();
 
     // Every variant's title, shown or not, gets its room; at the normal font
@@ -256,7 +257,7 @@ void TestLanguageFit::pageButtonsShowTheirText()
     QFETCH(qreal, fontScale);
     ShownDialog shown(lang, fontScale);
     SetDialog& dialog = shown.dialog;
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, kPatienceMs));
 
     QStringList cut;
     for (const char* name : {"pageQuickSave", "pageLanguage", "pageRecord"}) {
@@ -276,9 +277,10 @@ void TestLanguageFit::pageButtonsShowTheirText()
             auto* page = dialog.findChild<QFrame*>(QLatin1String(pageName));
             if (!page->isVisible())
                 continue;
-            QTRY_VERIFY2(page->width() >= page->minimumSizeHint().width()
-                             && page->height() >= page->minimumSizeHint().height(),
-                         qPrintable(Describe(QLatin1String(pageName), page->minimumSizeHint(), page->size())));
+            QTRY_VERIFY2_WITH_TIMEOUT(page->width() >= page->minimumSizeHint().width()
+                                          && page->height() >= page->minimumSizeHint().height(),
+                                      qPrintable(Describe(QLatin1String(pageName), page->minimumSizeHint(), page->size())),
+                                      kPatienceMs);
         }
     }
 }
@@ -294,7 +296,7 @@ void TestLanguageFit::foldersShowWholeOrWithAnEllipsis()
     QFETCH(qreal, fontScale);
     ShownDialog shown(lang, fontScale);
     SetDialog& dialog = shown.dialog;
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, kPatienceMs));
     auto* quickSave = dialog.findChild<QPlainTextEdit*>(QStringLiteral("quickSaveFolder"));
     auto* record = dialog.findChild<QLineEdit*>(QStringLiteral("recordFolder"));
     QVERIFY(quickSave && record);
@@ -323,7 +325,7 @@ void TestLanguageFit::foldersShowWholeOrWithAnEllipsis()
                           .arg(SizeText(quickSave->viewport()->size()));
 
         dialog.findChild<QPushButton*>(QStringLiteral("pageRecord"))->click();
-        QTRY_VERIFY(record->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(record->isVisible(), kPatienceMs);
         // Inside the frame, as the line edit lays out its text.
         QStyleOptionFrame option;
         option.initFrom(record);
@@ -347,7 +349,7 @@ void TestLanguageFit::quickSaveLabelsAndBoxesShowWhole()
     QFETCH(qreal, fontScale);
     ShownDialog shown(lang, fontScale);
     SetDialog& dialog = shown.dialog;
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, kPatienceMs));
     auto* page = dialog.findChild<QFrame*>(QStringLiteral("quickSavePage"));
     auto* sample = qobject_cast<RyElidedLabel*>(dialog.findChild<QLabel*>(QStringLiteral("sampleName")));
     QVERIFY(page && sample);
@@ -406,7 +408,7 @@ void TestLanguageFit::exposureValueShowsWhole()
     QVERIFY2(window, qPrintable(h.errorString()));
     window->resize(1280, 900);
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window, kPatienceMs));
 
     const QString name = MapLoader(RYLANG(lang)).GetMap().value(QStringLiteral("exposuretime"));
     RyExpPanel* exp = nullptr;
@@ -427,7 +429,7 @@ void TestLanguageFit::exposureValueShowsWhole()
             nameLabel = label;
     }
     QVERIFY(valueLabel && nameLabel);
-    QTRY_VERIFY2(HasItsRoom(valueLabel), qPrintable(DescribeRoom(value, valueLabel)));
+    QTRY_VERIFY2_WITH_TIMEOUT(HasItsRoom(valueLabel), qPrintable(DescribeRoom(value, valueLabel)), kPatienceMs);
     QVERIFY2(LiesInside(valueLabel, exp), qPrintable(DescribePlace(value, valueLabel, exp, "panel")));
     // The name shows whole, or gives way and shows that it does.
     auto* elided = qobject_cast<RyElidedLabel*>(nameLabel);

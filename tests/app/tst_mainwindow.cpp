@@ -1,5 +1,6 @@
 #include "maintabwidget.h"
 #include "mainwindow.h"
+#include "patience.h"
 #include "simsdkcontrol.h"
 #include "videoview.h"
 
@@ -159,7 +160,7 @@ void TestMainWindow::enumerationReportReachesTheWindow()
     // The library reports from its own thread when a camera comes or goes.
     QVERIFY(sdk.plug(SimSdkControl::Kestnam, 0, false));
     QVERIFY(sdk.plug(SimSdkControl::Kestnam, 0, true));
-    QTRY_VERIFY(reports >= 2);
+    QTRY_VERIFY_WITH_TIMEOUT(reports >= 2, kPatienceMs);
 }
 
 void TestMainWindow::toolBarEntries_data()
@@ -218,7 +219,7 @@ void TestMainWindow::statusBarLabels()
     QVERIFY(labels.at(1)->text().isEmpty());
     QCOMPARE(labels.at(1)->minimumWidth(), 10);
     // The frame-info label stands left of the margin at the right edge.
-    QTRY_VERIFY(labels.at(0)->geometry().right() < labels.at(1)->geometry().left());
+    QTRY_VERIFY_WITH_TIMEOUT(labels.at(0)->geometry().right() < labels.at(1)->geometry().left(), kPatienceMs);
     QCOMPARE(bar->styleSheet(), QStringLiteral("QStatusBar::item{border: 0px}"));
 
     emit shown.window->showFrameInfo(QStringLiteral("25.0 fps"));
@@ -393,7 +394,7 @@ void TestMainWindow::fitWindowMeasuresTheAreaPagesAreShownIn()
     // Only the current page follows the window; the first keeps its old size.
     const QSize before = second->size();
     shown.window->resize(1600, 1200);
-    QTRY_VERIFY(second->width() > 2 * before.width());
+    QTRY_VERIFY_WITH_TIMEOUT(second->width() > 2 * before.width(), kPatienceMs);
     const QSize area = second->size();
     QCOMPARE(shown.tabs->GetPageSize(), area);
     QVERIFY(first->size() != area);

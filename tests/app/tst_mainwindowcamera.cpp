@@ -37,10 +37,10 @@ const QString kScenario = QStringLiteral(
         "kestnam": [{"name": "Kes", "kind": "I", "width": 5, "height": 3}]})");
 
 // Keeps the window's thread from handling any event until the condition holds
-// or a minute has passed; true when it holds.
+// or the patience has passed; true when it holds.
 bool busyUntil(const std::function<bool()>& condition)
 {
-    const QDeadlineTimer deadline(60000);
+    const QDeadlineTimer deadline(kPatienceMs);
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
@@ -99,6 +99,13 @@ double meanChannel(const QImage& image, int channel)
         for (int x = 0; x < rgb.width(); ++x)
             sum += rgb.constScanLine(y)[3 * x + channel];
     return sum / (rgb.width() * rgb.height());
+}
+
+// The sequence number of the frame the tab shows; -1 without one.
+qint64 shownSequence(const MainWindowHarness& h, int tab)
+{
+    const QImage image = h.shownImage(tab).convertToFormat(QImage::Format_RGB888);
+    return image.isNull() ? -1 : qint64(SimSdkControl::sequenceOf(image.constScanLine(0)));
 }
 
 QTimer* secondTimer(MainWindow* window)
@@ -188,6 +195,8 @@ private slots:
     void unpluggedKestnamStaysListedUntilTheListIsBuilt_data();
     void unpluggedKestnamStaysListedUntilTheListIsBuilt();
     void eventsQueuedBeforeClosingAreDropped();
+    void frameEventInsideTheCloseCallLeavesTheNextStreamShown_data();
+    void frameEventInsideTheCloseCallLeavesTheNextStreamShown();
     void framesWaitingForABusyWindowAreMerged_data();
     void framesWaitingForABusyWindowAreMerged();
     void eventFiredInsideTheStartCallWaitsForTheOpening_data();
@@ -210,7 +219,7 @@ void TestMainWindowCamera::startUpListsZizozudCamerasThenTheKestnamReport()
     QVERIFY2(h.isValid(), qPrintable(h.errorString()));
     QVERIFY(h.configure(kScenario));
     h.createWindow();
-    QTRY_COMPARE(h.cameraLineTexts(), QStringList({"Zed", "Tiny", "Kes"}));
+    QTRY_COMPARE_WITH_TIMEOUT(h.cameraLineTexts(), QStringList({"Zed", "Tiny", "Kes"}), kPatienceMs);
     QVERIFY(h.sdk().calls("Zizozud_Open").isEmpty());
 }
 
@@ -225,7 +234,7 @@ void TestMainWindowCamera::noDeviceLineIsInertAndGivesWayToACamera()
     QVERIFY(h.sdk().calls("Zizozud_Open").isEmpty());
 
     QVERIFY(h.sdk().plug(K, 0, true));
-    QTRY_COMPARE(h.cameraLineTexts(), QStringList({"Kes"}));
+    QTRY_COMPARE_WITH_TIMEOUT(h.cameraLineTexts(), QStringList({"Kes"}), kPatienceMs);
 }
 
 void TestMainWindowCamera::eachPresentCameraIsListedOnce()
@@ -233,7 +242,7 @@ void TestMainWindowCamera::eachPresentCameraIsListedOnce()
     MainWindowHarness h;
     QVERIFY(h.configure(kScenario));
     h.createWindow();
-    QTRY_COMPARE(h.cameraLineTexts(), QStringList({"Zed", "Tiny", "Kes"}));
+    QTRY_COMPARE_WITH_TIMEOUT(h.cameraLineTexts(), QStringList({"Zed", "Tiny", "Kes"}), kPatienceMs);
 
     emit h.window()->enumeventOccurred();
     emit h.window()->enumeventOccurred();
@@ -288,7 +297,7 @@ void TestMainWindowCamera::dockStatesWithoutALiveTab()
     MainWindowHarness h;
     QVERIFY(h.configure(kScenario));
     h.createWindow();
-    QTRY_VERIFY(h.cameraLineTexts().contains("Kes"));
+    QTRY_VERIFY_WITH_TIMEOUT(h.cameraLineTexts().contains("Kes"), kPatienceMs);
     QTemporaryDir folder;
     if (imageTab) {
         QVERIFY(openImageTab(h, folder));
@@ -296,7 +305,7 @@ void TestMainWindowCamera::dockStatesWithoutALiveTab()
         // The removed camera's tab is current when the second camera's tab closes.
         QVERIFY(h.clickCamera("Zed"));
         QVERIFY(h.sdk().plug(Z, 0, false));
-        QTRY_VERIFY(!h.sdk().isOpen(Z, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(!h.sdk().isOpen(Z, 0), kPatienceMs);
         QVERIFY(h.clickCamera("Tiny"));
         QVERIFY(h.sdk().isStreaming(Z, 1));
         QCOMPARE(h.tabs()->count(), 2);
@@ -324,7 +333,7 @@ void TestMainWindowCamera::dockStatesWithoutALiveTab()
         QVERIFY(timer);
         timer->setInterval(1);
         QSignalSpy ticks(timer, &QTimer::timeout);
-        QVERIFY(ticks.wait());
+        QVERIFY(ticks.wait(kPatienceMs));
         QCOMPARE(h.frameInfoText(), QStringLiteral("3 x 2"));
     }
 }
@@ -391,7 +400,7 @@ void TestMainWindowCamera::clicksWhileACameraIsOpenChangeNothing()
 {
     MainWindowHarness h;
     QVERIFY(openCamera(h, "Zed", Z, 0));
-    QTRY_VERIFY(h.cameraLineTexts().contains("Kes"));
+    QTRY_VERIFY_WITH_TIMEOUT(h.cameraLineTexts().contains("Kes"), kPatienceMs);
     QVERIFY(h.clickCamera("Tiny"));
     QVERIFY(h.clickCamera("Kes"));
     QCOMPARE(h.sdk().calls("Zizozud_Open"), QStringList({"\"zed-1\""}));
@@ -405,7 +414,7 @@ void TestMainWindowCamera::connectionsStayUniqueOverOpenCloseCycles()
     QVERIFY(openCamera(h, "Zed", Z, 0));
     for (int cycle = 0; cycle < 3; ++cycle) {
         QVERIFY(h.sdk().plug(Z, 0, false));
-        QTRY_VERIFY(!h.sdk().isOpen(Z, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(!h.sdk().isOpen(Z, 0), kPatienceMs);
         QVERIFY(h.sdk().plug(Z, 0, true));
         emit h.window()->eventHotPlug();
         QVERIFY(h.clickCamera("Zed"));
@@ -505,7 +514,7 @@ void TestMainWindowCamera::reopeningZizozudReusesItsTab()
     QVERIFY(openCamera(h, "Tiny", Z, 1));
     QVERIFY(h.stepFrames(Z, 1, 2));
     QVERIFY(h.sdk().plug(Z, 1, false));
-    QTRY_VERIFY(!h.sdk().isOpen(Z, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(!h.sdk().isOpen(Z, 1), kPatienceMs);
     QCOMPARE(h.script().criticalTexts(), QStringList(text("ids_dscap_internal_surpriseremoval")));
     // The camera that left is no longer offered, though its tab stays.
     QCOMPARE(h.cameraLineTexts(), QStringList({"Zed", "Kes"}));
@@ -542,9 +551,9 @@ void TestMainWindowCamera::kestnamReopenedReusesItsTabWithSwappedFrames()
     QVERIFY(h.sdk().isStreaming(K, 0));
     emit h.window()->imageCaptured(QImage(2, 2, QImage::Format_RGB888));
     QVERIFY(h.sdk().plug(K, 0, false));
-    QTRY_VERIFY(!h.sdk().isOpen(K, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!h.sdk().isOpen(K, 0), kPatienceMs);
     QVERIFY(h.sdk().plug(K, 0, true));
-    QTRY_VERIFY(h.cameraLineTexts().contains("Kes"));
+    QTRY_VERIFY_WITH_TIMEOUT(h.cameraLineTexts().contains("Kes"), kPatienceMs);
     QVERIFY(h.clickCamera("Kes"));
     QVERIFY(h.sdk().isStreaming(K, 0));
     QCOMPARE(h.tabTitles(), QStringList({videoTitle("Kes"), "1"}));
@@ -579,7 +588,7 @@ void TestMainWindowCamera::failedOpenLeavesNoTabAndTheListUsable()
     if (!unplugged)
         QVERIFY(h.sdk().setFault(Z, 1, "openFails", 1));
     h.createWindow();
-    QTRY_COMPARE(h.cameraLineTexts(), QStringList({"Zed", "Tiny", "Kes"}));
+    QTRY_COMPARE_WITH_TIMEOUT(h.cameraLineTexts(), QStringList({"Zed", "Tiny", "Kes"}), kPatienceMs);
     if (unplugged)
         QVERIFY(h.sdk().plug(Z, 1, false));
     QVERIFY(h.clickCamera("Tiny"));
@@ -653,7 +662,7 @@ void TestMainWindowCamera::removalAndErrorCloseAndKeepTheTab()
     QVERIFY(quickSave->isEnabled());
     QVERIFY(h.sdk().setFault(library, index, fault, 1));
     h.sdk().step(library, index, 1);
-    QTRY_VERIFY(!h.sdk().isOpen(library, index));
+    QTRY_VERIFY_WITH_TIMEOUT(!h.sdk().isOpen(library, index), kPatienceMs);
 
     QCOMPARE(h.script().criticalTexts(), QStringList({text(qPrintable(textId))}));
     QCOMPARE(h.script().boxes.first().title, text("ids_error"));
@@ -686,9 +695,9 @@ void TestMainWindowCamera::unpluggedKestnamStaysListedUntilTheListIsBuilt()
     int reports = 0;
     QObject::connect(h.window(), &MainWindow::enumeventOccurred, h.window(), [&reports] { ++reports; });
     QVERIFY(h.sdk().plug(K, 0, false));
-    QTRY_VERIFY(!h.sdk().isOpen(K, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!h.sdk().isOpen(K, 0), kPatienceMs);
     // Its library's report that the camera went changes nothing.
-    QTRY_VERIFY(reports > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(reports > 0, kPatienceMs);
     QCOMPARE(h.cameraLineTexts(), QStringList({"Zed", "Tiny", "Kes"}));
 
     QTemporaryDir folder;
@@ -723,6 +732,36 @@ void TestMainWindowCamera::eventsQueuedBeforeClosingAreDropped()
     QCOMPARE(h.sdk().calls("Zizozud_PullImage").size(), pulls);
 }
 
+void TestMainWindowCamera::frameEventInsideTheCloseCallLeavesTheNextStreamShown_data()
+{
+    QTest::addColumn<int>("lib");
+    QTest::addColumn<QString>("camera");
+    QTest::newRow("Zizozud") << int(Z) << "Tiny";
+    QTest::newRow("Kestnam") << int(K) << "Kes";
+}
+
+void TestMainWindowCamera::frameEventInsideTheCloseCallLeavesTheNextStreamShown()
+{
+    QFETCH(int, lib);
+    QFETCH(QString, camera);
+    const auto library = SimSdkControl::Library(lib);
+    const int index = library == Z ? 1 : 0;
+    MainWindowHarness h;
+    QVERIFY(openCamera(h, camera, library, index));
+    QVERIFY(h.stepFrames(library, index, 2));
+    // The camera's last frame event comes once the window no longer listens,
+    // so no handling of it will make room for the next camera's frames.
+    QVERIFY(h.sdk().setEventInClose(library, index, true));
+    QVERIFY(h.closeTab(0));
+    QVERIFY(!h.sdk().isOpen(library, index));
+    QVERIFY(h.sdk().setEventInClose(library, index, false));
+
+    QVERIFY(h.clickCamera(camera));
+    QVERIFY(h.sdk().isStreaming(library, index));
+    QVERIFY(h.stepFrames(library, index, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(shownSequence(h, 0), qint64(1), kPatienceMs);
+}
+
 void TestMainWindowCamera::framesWaitingForABusyWindowAreMerged_data()
 {
     QTest::addColumn<int>("lib");
@@ -750,9 +789,9 @@ void TestMainWindowCamera::framesWaitingForABusyWindowAreMerged()
     QVERIFY(h.sdk().setStepMode(false));
     h.createWindow();
     FrameTap tap(h.window());
-    QTRY_VERIFY(h.cameraLineTexts().contains(camera));
+    QTRY_VERIFY_WITH_TIMEOUT(h.cameraLineTexts().contains(camera), kPatienceMs);
     QVERIFY(h.clickCamera(camera));
-    QTRY_VERIFY(tap.count > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(tap.count > 0, kPatienceMs);
 
     // The events as the camera's threads post them, in their order.
     std::mutex mutex;
@@ -774,7 +813,7 @@ void TestMainWindowCamera::framesWaitingForABusyWindowAreMerged()
         std::lock_guard<std::mutex> lock(mutex);
         return posted.contains(lossEvent);
     }));
-    QTRY_VERIFY(!h.sdk().isOpen(library, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!h.sdk().isOpen(library, 0), kPatienceMs);
 
     QVector<uint> seen;
     {
@@ -815,7 +854,7 @@ void TestMainWindowCamera::eventFiredInsideTheStartCallWaitsForTheOpening()
     QVERIFY(h.configure(kScenario));
     QVERIFY(h.sdk().setEventInStart(library, index, event));
     h.createWindow();
-    QTRY_VERIFY(h.cameraLineTexts().contains(camera));
+    QTRY_VERIFY_WITH_TIMEOUT(h.cameraLineTexts().contains(camera), kPatienceMs);
     QSignalSpy fired(h.window(), QOverload<uint>::of(&MainWindow::eventOccurred));
     QSignalSpy firedKestnam(h.window(), QOverload<uint, uint>::of(&MainWindow::eventOccurred));
     // Straight to the window, so that nothing handles queued events before the checks.
@@ -829,7 +868,7 @@ void TestMainWindowCamera::eventFiredInsideTheStartCallWaitsForTheOpening()
     QCOMPARE(h.tabTitles(), QStringList(videoTitle(camera)));
     QVERIFY(secondTimer(h.window()));
 
-    QTRY_VERIFY(!h.sdk().isOpen(library, index));
+    QTRY_VERIFY_WITH_TIMEOUT(!h.sdk().isOpen(library, index), kPatienceMs);
     QCOMPARE(h.script().criticalTexts(), QStringList({text(qPrintable(textId))}));
     QVERIFY(!secondTimer(h.window()));
     QCOMPARE(h.tabs()->count(), 1);
@@ -917,7 +956,7 @@ void TestMainWindowCamera::closedCameraLeavesNoSizesNorRate()
     MainWindowHarness h;
     QVERIFY(h.configure(kScenario));
     h.createWindow();
-    QTRY_VERIFY(h.cameraLineTexts().contains(camera));
+    QTRY_VERIFY_WITH_TIMEOUT(h.cameraLineTexts().contains(camera), kPatienceMs);
     if (fault == "openFails" || fault == "startFails") {
         QVERIFY(h.sdk().setFault(library, 0, fault, 1));
         QVERIFY(h.clickCamera(camera));
@@ -928,11 +967,11 @@ void TestMainWindowCamera::closedCameraLeavesNoSizesNorRate()
         QVERIFY(timer);
         timer->setInterval(1);
         QSignalSpy ticks(timer, &QTimer::timeout);
-        QVERIFY(ticks.wait());
+        QVERIFY(ticks.wait(kPatienceMs));
         QVERIFY(h.frameInfoText().endsWith(QStringLiteral("fps, 2 frames")));
         QVERIFY(h.sdk().setFault(library, 0, fault, 1));
         h.sdk().step(library, 0, 1);
-        QTRY_VERIFY(!h.sdk().isOpen(library, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(!h.sdk().isOpen(library, 0), kPatienceMs);
         QCOMPARE(h.tabs()->count(), 1);
     }
     QVERIFY(!h.sdk().isOpen(library, 0));
@@ -991,7 +1030,7 @@ void TestMainWindowCamera::frameInfoOnlyWhileAVideoTabIsCurrent()
     QCOMPARE(h.frameInfoText(), QStringLiteral("6 x 2"));
     timer->setInterval(1);
     QSignalSpy ticks(timer, &QTimer::timeout);
-    QVERIFY(ticks.wait());
+    QVERIFY(ticks.wait(kPatienceMs));
     QCOMPARE(h.frameInfoText(), QStringLiteral("6 x 2"));
 
     // Back on the video tab the text is there at once.

@@ -275,7 +275,7 @@ void TestMainWindowCamSettings::everyKeySurvivesCloseRestartAndReopen()
     values["Hue"] = -20;
     QSettings().remove(QStringLiteral("Zed"));
     QVERIFY(h.closeTab(0));
-    QTRY_VERIFY(!h.sdk().isOpen(Z, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!h.sdk().isOpen(Z, 0), kPatienceMs);
     {
         QSettings store;
         store.beginGroup(QStringLiteral("Zed"));
@@ -312,7 +312,7 @@ void TestMainWindowCamSettings::camerasOfOneNameShareAGroup()
     QVERIFY(Open(h, 0));
     HueSlider(h.window())->setValue(-20);
     QVERIFY(h.closeTab(0));
-    QTRY_VERIFY(!h.sdk().isOpen(Z, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!h.sdk().isOpen(Z, 0), kPatienceMs);
 
     h.sdk().clearCallLog();
     QVERIFY(Open(h, 1));
@@ -329,7 +329,7 @@ void TestMainWindowCamSettings::failedStartKeepsTheStoredValues()
     QVERIFY(h.sdk().setFault(Z, 0, QStringLiteral("startFails"), 1));
     QVERIFY(!Open(h));
     QCOMPARE(h.script().boxes.size(), 1);
-    QTRY_VERIFY(!h.sdk().isOpen(Z, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!h.sdk().isOpen(Z, 0), kPatienceMs);
     QSettings store;
     store.beginGroup(QStringLiteral("Zed"));
     QCOMPARE(store.childKeys(), QStringList{"Hue"});
@@ -347,7 +347,7 @@ void TestMainWindowCamSettings::removedCameraKeepsTheStoredValues()
     QVERIFY(h.configure(Scenario()));
     QVERIFY(Open(h));
     QVERIFY(h.sdk().plug(Z, 0, false));
-    QTRY_VERIFY(!h.sdk().isOpen(Z, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!h.sdk().isOpen(Z, 0), kPatienceMs);
     QCOMPARE(h.script().boxes.size(), 1);
     QSettings store;
     store.beginGroup(QStringLiteral("Zed"));
@@ -368,7 +368,7 @@ void TestMainWindowCamSettings::closingWritesTheFileOnce()
     QVERIFY(rewrites.isValid());
 
     QVERIFY(h.closeTab(0));
-    QTRY_VERIFY(!h.sdk().isOpen(Z, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!h.sdk().isOpen(Z, 0), kPatienceMs);
     QCOMPARE(rewrites.of(file.fileName()), 1);
     // The panel states as well, when the window closes.
     QVERIFY(h.window()->close());

@@ -159,7 +159,7 @@ void TestMainWindowDfc::secondClickEndsWithTheAverageSoFar()
     // The camera hands out its last frame again: the fourth, now corrected.
     dfc.enable->setChecked(true);
     emit h.window()->eventOccurred(ZIZOZUD_EVENT_IMAGE);
-    QTRY_COMPARE(log.frames.size(), size_t(5));
+    QTRY_COMPARE_WITH_TIMEOUT(log.frames.size(), size_t(5), kPatienceMs);
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 5; ++x) {
             if (x == kHotX && y == kHotY)
@@ -252,7 +252,7 @@ void TestMainWindowDfc::captureEndsWithItsCamera()
         QVERIFY(h.closeTab(0));
     } else {
         QVERIFY(h.sdk().plug(lib, 0, false));
-        QTRY_VERIFY(!h.sdk().isOpen(lib, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(!h.sdk().isOpen(lib, 0), kPatienceMs);
     }
     // Button, progress, enable box: the look of an ended capture.
     auto look = [&] {

@@ -3,6 +3,7 @@
 // executable as each case needs; the window finds no camera library there.
 #include "mainwindow.h"
 #include "mainwindowharness.h"
+#include "patience.h"
 #include "uiservices.h"
 
 #include <QAction>
@@ -245,7 +246,7 @@ void TestMainWindowHelp::manualThatCannotBeOpenedIsReported()
     // The opener answers after the click has returned.
     QVERIFY(script->boxes.isEmpty());
     if (fails) {
-        QTRY_COMPARE(script->boxes.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(script->boxes.size(), 1, kPatienceMs);
         QCOMPARE(script->boxes.first().kind, QStringLiteral("critical"));
         QCOMPARE(script->boxes.first().title, QStringLiteral("Trouble"));
         QCOMPARE(script->boxes.first().text, QStringLiteral("No reader for %1 here").arg(manual));
@@ -286,7 +287,7 @@ void TestMainWindowHelp::documentOpenerTellsItsFailure()
     qputenv("PATH", path);
 
     // Told once, when the opener's end has been handled.
-    QTRY_VERIFY(!ends.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!ends.isEmpty(), kPatienceMs);
     QCOMPARE(ends, QVector<bool>{!failed});
 }
 

@@ -59,7 +59,7 @@ private:
         if (!h.configure(kScenario))
             return false;
         h.createWindow();
-        if (!QTest::qWaitFor([&] { return h.cameraLineTexts().contains(camera); }))
+        if (!QTest::qWaitFor([&] { return h.cameraLineTexts().contains(camera); }, kPatienceMs))
             return false;
         h.clickCamera(camera);
         return camera == kUvcCamera ? bool(h.uvc().camera) : step(h, camera, 1);

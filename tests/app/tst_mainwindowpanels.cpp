@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 #include "mainwindowharness.h"
 #include "panelprobe.h"
+#include "patience.h"
 #include "rybitdepthpanel.h"
 #include "rycamlistpanel.h"
 #include "rycapturepanel.h"
@@ -23,6 +24,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
@@ -346,7 +348,7 @@ void TestMainWindowPanels::variantsFollowTheNextCamera()
     QVERIFY(h.configure(R"({"zizozud": [{"name": "Zed", "model": "Z-HD"}],
                             "kestnam": [{"name": "Bang", "kind": "!"}]})"));
     MainWindow* w = h.createWindow();
-    QTRY_VERIFY(h.cameraLineTexts().contains("Bang"));
+    QTRY_VERIFY_WITH_TIMEOUT(h.cameraLineTexts().contains("Bang"), kPatienceMs);
     QVERIFY(h.clickCamera("Bang"));
     QCOMPARE(Describe(w, "exp:variant"), QStringLiteral("RyLLExpPanel"));
     QCOMPARE(Describe(w, "wb:variant"), QStringLiteral("RyAWBPanel"));
@@ -367,7 +369,7 @@ void TestMainWindowPanels::aKestnamCameraShowsNothingOfAZizozudCamera()
     QVERIFY(h.configure(R"({"zizozud": [{"name": "Zed", "model": "Z-Multi"}],
                             "kestnam": [{"name": "Kes", "kind": "I", "width": 96, "height": 72}]})"));
     MainWindow* w = h.createWindow();
-    QTRY_VERIFY(h.cameraLineTexts().contains("Kes"));
+    QTRY_VERIFY_WITH_TIMEOUT(h.cameraLineTexts().contains("Kes"), kPatienceMs);
     auto* curve = FamilyPanel(w, "hist")->findChild<HistogramControl*>();
     QVERIFY(curve);
     const QImage freshCurve = curve->grab().toImage();
@@ -379,7 +381,7 @@ void TestMainWindowPanels::aKestnamCameraShowsNothingOfAZizozudCamera()
     FamilyPanel(w, "bitdepth")->findChildren<QRadioButton*>().value(1)->click();
     QCOMPARE(Describe(w, "bitdepth:mode"), QStringLiteral("1 on"));
     QVERIFY(h.stepFrames(Z, 0, 3));
-    QTRY_VERIFY(curve->grab().toImage() != noCurveYet);
+    QTRY_VERIFY_WITH_TIMEOUT(curve->grab().toImage() != noCurveYet, kPatienceMs);
     QVERIFY(Describe(w, "speed:slider") != freshSpeed);
     QVERIFY(h.closeTab(0));
 
@@ -400,14 +402,14 @@ void TestMainWindowPanels::lowLightBoxIsTheNextCamerasOwn()
                                         {"name": "Dim", "kind": "!", "plugged": false,
                                          "caps": {"17": [1, 0, 1, 0]}}]})"));
     MainWindow* w = h.createWindow();
-    QTRY_VERIFY(h.cameraLineTexts().contains("Lit"));
+    QTRY_VERIFY_WITH_TIMEOUT(h.cameraLineTexts().contains("Lit"), kPatienceMs);
     QVERIFY(h.clickCamera("Lit"));
     QVERIFY(h.sdk().isStreaming(K, 0));
     QCOMPARE(Describe(w, "exp:ll").section(' ', 0, 0), QStringLiteral("checked"));
     QVERIFY(h.closeTab(0));
     QVERIFY(h.sdk().plug(K, 0, false));
     QVERIFY(h.sdk().plug(K, 1, true));
-    QTRY_VERIFY(h.cameraLineTexts().contains("Dim"));
+    QTRY_VERIFY_WITH_TIMEOUT(h.cameraLineTexts().contains("Dim"), kPatienceMs);
     h.sdk().clearCallLog();
 
     QVERIFY(h.clickCamera("Dim"));
@@ -432,13 +434,13 @@ void TestMainWindowPanels::aLateCurveOfAClosedCameraIsNotShown()
     QVERIFY(h.configure(R"({"zizozud": [{"name": "Zed", "model": "Z-Multi"}],
                             "kestnam": [{"name": "Kes", "kind": "I", "width": 96, "height": 72}]})"));
     MainWindow* w = h.createWindow();
-    QTRY_VERIFY(h.cameraLineTexts().contains("Kes"));
+    QTRY_VERIFY_WITH_TIMEOUT(h.cameraLineTexts().contains("Kes"), kPatienceMs);
     auto* curve = FamilyPanel(w, "hist")->findChild<HistogramControl*>();
     QVERIFY(curve);
     QVERIFY(h.clickCamera("Zed"));
     const QImage noCurveYet = curve->grab().toImage();
     QVERIFY(h.stepFrames(Z, 0, 3));
-    QTRY_VERIFY(curve->grab().toImage() != noCurveYet);
+    QTRY_VERIFY_WITH_TIMEOUT(curve->grab().toImage() != noCurveYet, kPatienceMs);
 
     // The camera's thread hands over the curve of a dark frame, which waits
     // for the window while the camera closes.
@@ -556,7 +558,7 @@ void TestMainWindowPanels::exposureLabelIsTheNextCameraTime()
                             "kestnam": [{"name": "Kes", "kind": "I",
                                          "exposure": {"min": 100, "max": 2000100, "def": 500100}}]})"));
     MainWindow* w = h.createWindow();
-    QTRY_VERIFY(h.cameraLineTexts().contains("Kes"));
+    QTRY_VERIFY_WITH_TIMEOUT(h.cameraLineTexts().contains("Kes"), kPatienceMs);
     QVERIFY(h.clickCamera("Zed"));
     QCOMPARE(Describe(w, "exp:exposuretime"), QStringLiteral("0..1000 @500 on 250.10ms"));
     QVERIFY(h.closeTab(0));
@@ -650,7 +652,7 @@ void TestMainWindowPanels::failingGettersLeaveTheirPresets()
     MainWindowHarness h;
     QVERIFY(h.configure(KindScenario(kind)));
     h.createWindow();
-    QTRY_VERIFY(h.cameraLineTexts().contains(KindCameraName(kind)));
+    QTRY_VERIFY_WITH_TIMEOUT(h.cameraLineTexts().contains(KindCameraName(kind)), kPatienceMs);
     QVERIFY(h.sdk().failNext(entry, failures));
     QVERIFY(h.clickCamera(KindCameraName(kind)));
     QVERIFY(h.sdk().isStreaming(KindLibrary(kind), 0));
@@ -779,7 +781,7 @@ void TestMainWindowPanels::wheelScrollsTheColumnUntilAControlIsChosen()
         return static_cast<QSlider*>(target)->value();
     };
     QScrollBar* column = w->findChild<QScrollArea*>()->verticalScrollBar();
-    QTRY_VERIFY(column->maximum() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(column->maximum() > 0, kPatienceMs);
     column->setValue(column->maximum() / 2);
     const auto notch = [target] {
         QWheelEvent wheel(QPointF(4, 4), target->mapToGlobal(QPoint(4, 4)), QPoint(), QPoint(0, -120), Qt::NoButton,
@@ -798,9 +800,9 @@ void TestMainWindowPanels::wheelScrollsTheColumnUntilAControlIsChosen()
 
     // Chosen, the control takes the wheel and the column stays.
     w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(QTest::qWaitForWindowActive(w, kPatienceMs));
     target->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY(target->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(target->hasFocus(), kPatienceMs);
     const int scrolled = column->value();
     notch();
     QVERIFY(value() != before);
@@ -828,13 +830,22 @@ void TestMainWindowPanels::longValueLabelKeepsWithinTheColumn()
     MainWindow* w = h.createWindow();
     w->resize(1280, 900);
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(QTest::qWaitForWindowExposed(w, kPatienceMs));
     auto* area = w->findChild<QScrollArea*>();
     RyExpPanel* exp = Shown<RyExpPanel>(w);
+    QHash<QLabel*, QString> textsBefore;
+    for (QLabel* label : exp->findChildren<QLabel*>())
+        textsBefore.insert(label, label->text());
     exp->SetExpTimeLabel(exposureUs);
-    // Each layout that grows asks its parent's anew.
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents();
+    QLabel* value = nullptr;
+    for (QLabel* label : exp->findChildren<QLabel*>()) {
+        if (label->text() != textsBefore.value(label))
+            value = label;
+    }
+    QVERIFY(value);
+    // Each layout that grows asks its parent's anew; the value has its room
+    // once the last of them has answered.
+    QTRY_VERIFY_WITH_TIMEOUT(value->width() >= value->sizeHint().width(), kPatienceMs);
 
     // The column keeps the dock's width, and so every panel its right edge.
     const int column = area->viewport()->width();

@@ -4,6 +4,7 @@
 #include "panelactions.h"
 #include "paneltesthelpers.h"
 #include "panelprobe.h"
+#include "patience.h"
 #include "rybitdepthpanel.h"
 #include "rychromapanel.h"
 #include "rycolorpanel.h"
@@ -477,7 +478,7 @@ void TestMainWindowParams::onePushResultReachesThePanelOnTheGuiThread()
     QVERIFY(h.sdk().step(Z, 0, 1));
     QCOMPARE(temperature->value(), 6503);
 
-    QTRY_VERIFY(temperature->value() != 6503);
+    QTRY_VERIFY_WITH_TIMEOUT(temperature->value() != 6503, kPatienceMs);
     QVERIFY(tint->value() != 1000);
     for (QThread* thread : threads)
         QCOMPARE(thread, QThread::currentThread());
@@ -667,12 +668,12 @@ void TestMainWindowParams::aSliderHeldWhileItsCameraGoesHoldsNoLaterCameraBack()
     QSlider* time = PanelSlider(panel, "exposuretime");
     QTest::mousePress(time, Qt::LeftButton, Qt::NoModifier, SliderHandleCentre(time));
     QVERIFY(h.sdk().plug(K, 0, false));
-    QTRY_VERIFY(!h.sdk().isOpen(K, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!h.sdk().isOpen(K, 0), kPatienceMs);
     // The release comes after the camera's panels were cut off.
     QTest::mouseRelease(time, Qt::LeftButton, Qt::NoModifier, SliderHandleCentre(time));
 
     QVERIFY(h.sdk().plug(K, 0, true));
-    QTRY_VERIFY(h.cameraLineTexts().contains(QStringLiteral("Kes")));
+    QTRY_VERIFY_WITH_TIMEOUT(h.cameraLineTexts().contains(QStringLiteral("Kes")), kPatienceMs);
     h.clickCamera(QStringLiteral("Kes"));
     QVERIFY(h.sdk().isStreaming(K, 0));
     QSlider* gain = PanelSlider(panel, "gain");

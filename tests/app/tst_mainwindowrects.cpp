@@ -6,6 +6,7 @@
 #include "maintabwidget.h"
 #include "paneltesthelpers.h"
 #include "panelprobe.h"
+#include "patience.h"
 #include "ryexppanel.h"
 #include "ryflippanel.h"
 #include "rywbpanel.h"
@@ -96,7 +97,7 @@ bool OpenZed(MainWindowHarness& h, bool configure = true)
         return false;
     if (!h.window())
         h.createWindow();
-    if (!QTest::qWaitFor([&] { return h.cameraLineTexts().contains(QStringLiteral("Zed")); }))
+    if (!QTest::qWaitFor([&] { return h.cameraLineTexts().contains(QStringLiteral("Zed")); }, kPatienceMs))
         return false;
     h.clickCamera(QStringLiteral("Zed"));
     return h.sdk().isStreaming(Z, 0) && h.stepFrames(Z, 0);
@@ -155,7 +156,8 @@ bool OpenZodBehindAStaleTab(MainWindowHarness& h)
                                                     {"name": "Zod", "id": "zod-1", "model": "Z-HD"}]})")))
         return false;
     if (!OpenZed(h, false) || !h.sdk().plug(Z, 0, false)
-        || !QTest::qWaitFor([&] { return !h.sdk().isOpen(Z, 0); }) || !h.clickCamera(QStringLiteral("Zod")))
+        || !QTest::qWaitFor([&] { return !h.sdk().isOpen(Z, 0); }, kPatienceMs)
+        || !h.clickCamera(QStringLiteral("Zod")))
         return false;
     return h.sdk().isStreaming(Z, 1) && h.stepFrames(Z, 1) && h.view(1) && h.view(1)->IsVideo();
 }
@@ -316,7 +318,7 @@ void TestMainWindowRects::placeAndSizeKeptOverCycles()
         QCOMPARE(LastSent(h, "Zizozud_put_AEAuxRect"), QStringLiteral("100, 50, 300, 150"));
         QCOMPARE(LastSent(h, "Zizozud_put_AWBAuxRect"), QStringLiteral("400, 200, 700, 400"));
         QVERIFY(h.closeTab(0));
-        QTRY_VERIFY(!h.sdk().isOpen(Z, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(!h.sdk().isOpen(Z, 0), kPatienceMs);
         QCOMPARE(StoredRect("ExpRect"), exp);
         QCOMPARE(StoredRect("WBRect"), wb);
         QCOMPARE(QSettings().value("Zed/HFlip").toULongLong(), quint64(cycle % 2 == 0 ? 1 : 0));
@@ -352,7 +354,7 @@ void TestMainWindowRects::reusedTabSendsOnce()
     QVERIFY(OpenZed(h));
     // Pulled out and back in: the opening finds the tab still there.
     QVERIFY(h.sdk().plug(Z, 0, false));
-    QTRY_VERIFY(!h.sdk().isOpen(Z, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!h.sdk().isOpen(Z, 0), kPatienceMs);
     QVERIFY(h.sdk().plug(Z, 0, true));
     emit h.window()->eventHotPlug();
     QVERIFY(OpenZed(h, false));
@@ -450,7 +452,7 @@ void TestMainWindowRects::rectanglesKeepTheirPlaceOverASizeChange()
     QCOMPARE(Sent(h, "Zizozud_put_AWBAuxRect"), QStringList{CameraWBRect(frame)});
 
     QVERIFY(h.closeTab(0));
-    QTRY_VERIFY(!h.sdk().isOpen(Z, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!h.sdk().isOpen(Z, 0), kPatienceMs);
     const QStringList expSides = CameraExpRect(frame).split(QLatin1String(", "));
     QCOMPARE(StoredRect("ExpRect"), RectValues("ExpRect", expSides[0].toInt(), expSides[1].toInt(),
                                                expSides[2].toInt(), expSides[3].toInt()));

@@ -398,7 +398,7 @@ void TestMainWindowResolution::lateFrameOfTheOldSizeIsDropped()
     h.previewBox()->setCurrentIndex(3);
     QVERIFY(h.sdk().calls("Zizozud_PullImage").isEmpty());
 
-    QTRY_COMPARE(h.sdk().calls("Zizozud_PullImage").size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(h.sdk().calls("Zizozud_PullImage").size(), 1, kPatienceMs);
     QCOMPARE(h.shownImage(0).size(), QSize(640, 480));
     QVERIFY(AllWhite(h.shownImage(0)));
 

@@ -9,6 +9,7 @@
 #include "maintabwidget.h"
 #include "mainwindow.h"
 #include "maploader.h"
+#include "patience.h"
 #include "videoprobe.h"
 #include "videoview.h"
 
@@ -38,11 +39,11 @@ QImage livePicture(MainWindowHarness& h)
     return h.view(0)->GetGraphicsView()->grab().toImage();
 }
 
-// The live picture changes after this look at it, within the time given.
-bool pictureMoves(MainWindowHarness& h, int timeoutMs = 10000)
+// The live picture changes after this look at it.
+bool pictureMoves(MainWindowHarness& h)
 {
     const QImage before = livePicture(h);
-    return QTest::qWaitFor([&h, &before] { return livePicture(h) != before; }, timeoutMs);
+    return QTest::qWaitFor([&h, &before] { return livePicture(h) != before; }, kPatienceMs);
 }
 
 QSettings applicationStore()
@@ -104,29 +105,29 @@ void TestMainWindowSimUvc::liveStillQuickSaveAndRecording()
     applicationStore().setValue("RecordPath", movies);
     h.createWindow(CreateUvcEnumerator());
 
-    QTRY_VERIFY(h.cameraLineTexts().contains(QLatin1String(kCamera)));
+    QTRY_VERIFY_WITH_TIMEOUT(h.cameraLineTexts().contains(QLatin1String(kCamera)), kPatienceMs);
     QVERIFY(h.clickCamera(QLatin1String(kCamera)));
     QCOMPARE(h.script().criticalTexts(), QStringList());
     QCOMPARE(h.tabs()->count(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(h.frameInfoText().contains(QLatin1String("fps")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(h.frameInfoText().contains(QLatin1String("fps")), kPatienceMs);
 
     h.snapButton()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(h.tabs()->count(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.tabs()->count(), 2, kPatienceMs);
     QCOMPARE(h.shownImage(1).size(), QSize(1920, 1080));
     h.tabs()->setCurrentIndex(0);
 
     h.toolAction(2)->trigger();
     const QString saved = QDir(pictures).filePath(QStringLiteral("0001.png"));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(QImageReader(saved).size(), QSize(1920, 1080), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved), kPatienceMs);
+    QTRY_COMPARE_WITH_TIMEOUT(QImageReader(saved).size(), QSize(1920, 1080), kPatienceMs);
 
     h.recordButton()->click();
     const int start = h.nextFramesShown();
     QVERIFY(start >= 0);
-    QTRY_VERIFY_WITH_TIMEOUT(h.framesShown() >= start + 15, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(h.framesShown() >= start + 15, kPatienceMs);
     h.recordButton()->click();
     // Named once the camera has finished the file.
-    QTRY_VERIFY_WITH_TIMEOUT(!h.statusMessage().isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.statusMessage().isEmpty(), kPatienceMs);
     const QStringList files = QDir(movies).entryList({QStringLiteral("*.mov")}, QDir::Files);
     QCOMPARE(files.size(), 1);
     QCOMPARE(h.statusMessage(), QDir(movies).filePath(files.first()));
@@ -179,7 +180,7 @@ void TestMainWindowSimUvc::pictureFillsItsViewOpenedBehindAnotherTab()
     QVERIFY(carrier);
     // The size a page that was never shown has.
     QVERIFY(host->size() != QSize(640, 480));
-    QTRY_COMPARE(carrier->geometry(), host->rect());
+    QTRY_COMPARE_WITH_TIMEOUT(carrier->geometry(), host->rect(), kPatienceMs);
 }
 
 void TestMainWindowSimUvc::recordingThatFillsTheDisk()
@@ -187,12 +188,12 @@ void TestMainWindowSimUvc::recordingThatFillsTheDisk()
     MainWindowHarness h;
     const QDir movies(m_dir.filePath(QStringLiteral("full")));
     QVERIFY(openCamera(h, QStringLiteral("full")));
-    QTRY_VERIFY_WITH_TIMEOUT(h.frameInfoText().contains(QLatin1String("fps")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(h.frameInfoText().contains(QLatin1String("fps")), kPatienceMs);
     {
         FileSizeLimit full(256 * 1024);
         QVERIFY(full.isValid());
         h.recordButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!h.script().criticalTexts().isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!h.script().criticalTexts().isEmpty(), kPatienceMs);
     }
     const QStringList files = movies.entryList({QStringLiteral("*.mov")});
     QCOMPARE(files.size(), 1);
@@ -200,14 +201,14 @@ void TestMainWindowSimUvc::recordingThatFillsTheDisk()
     QCOMPARE(h.script().criticalTexts(), QStringList(text("ids_error_recordwrite_failed") + "\n" + path));
     QVERIFY(!h.statusMessage().contains(path));
     // The picture is live again, and a click records anew; the restart is slow under the sanitizer.
-    QVERIFY(pictureMoves(h, 30000));
+    QVERIFY(pictureMoves(h));
     QVERIFY(h.previewBox()->isEnabled());
     h.recordButton()->click();
     const int start = h.nextFramesShown();
     QVERIFY(start >= 0);
-    QTRY_VERIFY_WITH_TIMEOUT(h.framesShown() >= start + 5, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(h.framesShown() >= start + 5, kPatienceMs);
     h.recordButton()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!h.statusMessage().isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.statusMessage().isEmpty(), kPatienceMs);
     QCOMPARE(h.script().criticalTexts().size(), 1);
     const QStringList both = movies.entryList({QStringLiteral("*.mov")});
     QCOMPARE(both.size(), 2);

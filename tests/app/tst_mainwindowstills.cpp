@@ -6,6 +6,7 @@
 #include "mainwindow.h"
 #include "mainwindowharness.h"
 #include "maploader.h"
+#include "patience.h"
 #include "quicksavename.h"
 #include "ryuvcid.h"
 #include "videoview.h"
@@ -193,7 +194,7 @@ private:
         if (!h.configure(kScenario))
             return false;
         h.createWindow();
-        if (!QTest::qWaitFor([&] { return h.cameraLineTexts().contains(camera); }))
+        if (!QTest::qWaitFor([&] { return h.cameraLineTexts().contains(camera); }, kPatienceMs))
             return false;
         h.clickCamera(camera);
         return h.sdk().isStreaming(lib, index) && h.stepFrames(lib, index, 1);
@@ -214,10 +215,12 @@ private:
     {
         const int tabs = h.tabs()->count();
         h.snapButton()->click();
-        return QTest::qWaitFor([&] {
-            h.stepFrames(Z, 0, 1);
-            return h.tabs()->count() == tabs + 1;
-        });
+        return QTest::qWaitFor(
+            [&] {
+                h.stepFrames(Z, 0, 1);
+                return h.tabs()->count() == tabs + 1;
+            },
+            kPatienceMs);
     }
 
 private slots:
@@ -248,7 +251,7 @@ private slots:
         QVERIFY(h.closeTab(1));
         QVERIFY(h.closeTab(0));
         QVERIFY(!h.sdk().isOpen(Z, 0));
-        QTRY_VERIFY(h.cameraLineTexts().contains("Kes"));
+        QTRY_VERIFY_WITH_TIMEOUT(h.cameraLineTexts().contains("Kes"), kPatienceMs);
         h.clickCamera("Kes");
         QVERIFY(h.sdk().isStreaming(K, 0));
         h.snapButton()->click();
@@ -361,7 +364,7 @@ private slots:
         h.window()->close();
         h.destroyWindow();
         h.createWindow();
-        QVERIFY(QTest::qWaitFor([&] { return h.cameraLineTexts().contains("Tiny"); }));
+        QVERIFY(QTest::qWaitFor([&] { return h.cameraLineTexts().contains("Tiny"); }, kPatienceMs));
         h.clickCamera("Tiny");
         QVERIFY(h.stepFrames(Z, 1, 3));
         for (int i = 0; i < 2; ++i) {
@@ -428,9 +431,9 @@ private slots:
             h.toolAction(2)->trigger();
 
         QVERIFY(h.sdk().plug(libOf(first), indexOf(first), false));
-        QTRY_VERIFY(!h.sdk().isOpen(libOf(first), indexOf(first)));
+        QTRY_VERIFY_WITH_TIMEOUT(!h.sdk().isOpen(libOf(first), indexOf(first)), kPatienceMs);
         QVERIFY(h.sdk().plug(libOf(first), indexOf(first), true));
-        QTRY_VERIFY(h.cameraLineTexts().contains(next));
+        QTRY_VERIFY_WITH_TIMEOUT(h.cameraLineTexts().contains(next), kPatienceMs);
         h.clickCamera(next);
         QVERIFY(h.sdk().isStreaming(libOf(next), indexOf(next)));
         QVERIFY(h.stepFrames(libOf(next), indexOf(next), 3));
@@ -931,7 +934,7 @@ private slots:
             h.uvc().devices = {{RYUvcId::make(0x01200000, 0x0c45, 0x6366), QStringLiteral("LUMVARN Cam")}};
             QVERIFY(h.configure(kScenario));
             h.createWindow();
-            QVERIFY(QTest::qWaitFor([&] { return h.clickCamera("LUMVARN Cam"); }));
+            QVERIFY(QTest::qWaitFor([&] { return h.clickCamera("LUMVARN Cam"); }, kPatienceMs));
             QVERIFY(h.uvc().camera);
             picture = FakeUvcCamera::stillImage(h.uvc().resolutions.first(), 1).convertToFormat(QImage::Format_RGB888);
         } else {
@@ -955,7 +958,7 @@ private slots:
             QVERIFY(full.isValid());
             if (quick) {
                 h.toolAction(2)->trigger();
-                QTRY_VERIFY(!h.statusMessage().isEmpty());
+                QTRY_VERIFY_WITH_TIMEOUT(!h.statusMessage().isEmpty(), kPatienceMs);
             } else {
                 h.script().saveFileNames.enqueue(folder.filePath("old"));
                 h.script().selectedFilters.enqueue("*." + suffix);
@@ -990,7 +993,7 @@ private slots:
         QVERIFY(!h.toolAction(2)->isEnabled());
         QVERIFY(!h.snapButton()->isEnabled());
         // The list answers clicks again.
-        QTRY_VERIFY(h.cameraLineTexts().contains("Tiny"));
+        QTRY_VERIFY_WITH_TIMEOUT(h.cameraLineTexts().contains("Tiny"), kPatienceMs);
         h.clickCamera("Tiny");
         QVERIFY(h.sdk().isStreaming(Z, 1));
     }

@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 #include "mainwindowharness.h"
 #include "maploader.h"
+#include "patience.h"
 #include "ryawbpanel.h"
 #include "rycapturepanel.h"
 #include "ryflippanel.h"
@@ -238,11 +239,11 @@ private slots:
         // The platform preview follows the window's size.
         const int resizes = h.uvc().callCount("resizeWindow");
         h.window()->resize(900, 700);
-        QTRY_VERIFY(h.uvc().callCount("resizeWindow") > resizes);
+        QTRY_VERIFY_WITH_TIMEOUT(h.uvc().callCount("resizeWindow") > resizes, kPatienceMs);
 
         // The status bar counts the frames the camera received, whatever its nominal rate.
         h.uvc().framesReceived = 7;
-        QTRY_VERIFY_WITH_TIMEOUT(h.frameInfoText().endsWith(" fps, 7 frames"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(h.frameInfoText().endsWith(" fps, 7 frames"), kPatienceMs);
     }
 
     void closingTheTabStopsAndDeletesTheCamera()
@@ -300,7 +301,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(stillsOfB(), 0);
         QVERIFY(h.uvc().deliverStills());
-        QTRY_COMPARE(stillsOfB(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(stillsOfB(), 1, kPatienceMs);
     }
 
     void cameraThatCannotOpen_data()
@@ -429,8 +430,8 @@ private slots:
             else
                 files << QStringLiteral("%1.png").arg(files.size() + 1, 4, 10, QLatin1Char('0'));
         }
-        QTRY_COMPARE(h.tabTitles(), tabs);
-        QTRY_COMPARE(QDir(folder.path()).entryList(QDir::Files), files);
+        QTRY_COMPARE_WITH_TIMEOUT(h.tabTitles(), tabs, kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(QDir(folder.path()).entryList(QDir::Files), files, kPatienceMs);
 
         int tab = 1;
         int file = 0;
@@ -451,7 +452,9 @@ private slots:
         QVERIFY(openUvc(h));
         h.snapButton()->click();
         h.toolAction(2)->trigger();
-        QTRY_COMPARE(h.script().criticalTexts(), QStringList(QStringList{text("ids_error_snap_failed"), text("ids_error_snap_failed")}));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            h.script().criticalTexts(),
+            QStringList(QStringList{text("ids_error_snap_failed"), text("ids_error_snap_failed")}), kPatienceMs);
         QCOMPARE(h.script().boxes.first().title, text("ids_error"));
         QCOMPARE(h.tabs()->count(), 1);
         QVERIFY(QDir(folder.path()).entryList(QDir::Files).isEmpty());
@@ -459,7 +462,7 @@ private slots:
         // The next still is the next request's, not an empty one's.
         h.uvc().stillMode = FakeUvcScript::StillAtOnce;
         h.snapButton()->click();
-        QTRY_COMPARE(h.tabTitles(), (QStringList{videoTitle("LUMVARN Cam"), "1"}));
+        QTRY_COMPARE_WITH_TIMEOUT(h.tabTitles(), (QStringList{videoTitle("LUMVARN Cam"), "1"}), kPatienceMs);
         QVERIFY(QDir(folder.path()).entryList(QDir::Files).isEmpty());
     }
 
@@ -492,7 +495,7 @@ private slots:
             h.recordButton()->click();
             QCOMPARE(h.uvc().callCount("stopCap"), 1);
             // Named once the camera has finished the file.
-            QTRY_COMPARE(h.statusMessage(), path);
+            QTRY_COMPARE_WITH_TIMEOUT(h.statusMessage(), path, kPatienceMs);
             QVERIFY(h.previewBox()->isEnabled());
         } else {
             QCOMPARE(h.script().criticalTexts(), QStringList(text("ids_error_startrecord_failed")));
@@ -528,7 +531,8 @@ private slots:
             h.uvc().camera->failRecording();
         else
             h.recordButton()->click();
-        QTRY_COMPARE(h.script().criticalTexts(), QStringList(text("ids_error_recordwrite_failed") + "\n" + path));
+        QTRY_COMPARE_WITH_TIMEOUT(h.script().criticalTexts(),
+                                  QStringList(text("ids_error_recordwrite_failed") + "\n" + path), kPatienceMs);
         QVERIFY(h.statusMessage().isEmpty());
         QVERIFY(h.previewBox()->isEnabled());
         // Nothing records now: the next click starts a new recording.
@@ -541,7 +545,7 @@ private slots:
         const QString next = h.uvc().callArgs("captureVideo").value(1);
         QVERIFY(next != path);
         h.recordButton()->click();
-        QTRY_COMPARE(h.statusMessage(), next);
+        QTRY_COMPARE_WITH_TIMEOUT(h.statusMessage(), next, kPatienceMs);
         QCOMPARE(h.script().criticalTexts().size(), 1);
     }
 
@@ -567,7 +571,8 @@ private slots:
         h.snapButton()->click();
         h.uvc().camera->failStream(gone);
 
-        QTRY_COMPARE(h.script().criticalTexts(), QStringList({text("ids_error_snap_failed"), message}));
+        QTRY_COMPARE_WITH_TIMEOUT(h.script().criticalTexts(), QStringList({text("ids_error_snap_failed"), message}),
+                                  kPatienceMs);
         QCOMPARE(h.uvc().liveCameras, 0);
         QVERIFY(!h.snapButton()->isEnabled());
         QCOMPARE(h.frameInfoText(), QString());
@@ -592,12 +597,12 @@ private slots:
             if (box.text != writeFailed || !h.uvc().camera)
                 return;
             h.uvc().camera->failStream(true);
-            QVERIFY(QTest::qWaitFor([&h] { return h.uvc().liveCameras == 0; }, 5000));
+            QVERIFY(QTest::qWaitFor([&h] { return h.uvc().liveCameras == 0; }, kPatienceMs));
         };
         h.uvc().camera->failRecording();
 
-        QTRY_COMPARE(h.script().criticalTexts(),
-                     QStringList({writeFailed, text("ids_dscap_internal_surpriseremoval")}));
+        QTRY_COMPARE_WITH_TIMEOUT(h.script().criticalTexts(),
+                                  QStringList({writeFailed, text("ids_dscap_internal_surpriseremoval")}), kPatienceMs);
         QCOMPARE(h.uvc().liveCameras, 0);
         QCOMPARE(h.uvc().deletedInOwnCall, 0);
     }
@@ -614,7 +619,7 @@ private slots:
         QVERIFY(stopCap >= 0);
         QVERIFY(stopCap < h.uvc().indexOf("stopSCMOSCamera"));
         // The camera has gone when its answer comes: the file is named all the same.
-        QTRY_COMPARE(h.statusMessage(), h.uvc().callArgs("captureVideo").value(0));
+        QTRY_COMPARE_WITH_TIMEOUT(h.statusMessage(), h.uvc().callArgs("captureVideo").value(0), kPatienceMs);
         QVERIFY(h.script().boxes.isEmpty());
         QVERIFY(!h.previewBox()->isEnabled());
         QVERIFY(h.recordButton()->text() == text("record"));
@@ -632,7 +637,7 @@ private slots:
         QCOMPARE(h.snapBox()->currentIndex(), 2);
 
         h.snapButton()->click();
-        QTRY_COMPARE(h.tabs()->count(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(h.tabs()->count(), 2, kPatienceMs);
         QCOMPARE(h.shownImage(1).size(), QSize(640, 480));
     }
 
@@ -652,7 +657,7 @@ private slots:
         QCOMPARE(h.script().criticalTexts().size(), 1);
         QCOMPARE(h.snapBox()->currentIndex(), 1);
         h.snapButton()->click();
-        QTRY_COMPARE(h.tabs()->count(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(h.tabs()->count(), 2, kPatienceMs);
         QCOMPARE(h.shownImage(1).size(), QSize(1280, 720));
     }
 

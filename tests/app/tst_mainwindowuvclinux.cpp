@@ -15,6 +15,7 @@
 #include "mainwindow.h"
 #include "mainwindowharness.h"
 #include "maploader.h"
+#include "patience.h"
 #include "ryuvcid.h"
 #include "uvccameracontrol.h"
 #include "videoprobe.h"
@@ -180,16 +181,16 @@ void TestMainWindowUvcLinux::failedStillIsReportedAndTheNextRequestsGetTheirOwn(
         FileSizeLimit full(100);
         QVERIFY(full.isValid());
         h.snapButton()->click();
-        QTRY_COMPARE_WITH_TIMEOUT(h.script().criticalTexts(), QStringList(text("ids_error_snap_failed")), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(h.script().criticalTexts(), QStringList(text("ids_error_snap_failed")), kPatienceMs);
     }
     QCOMPARE(stillFiles(), QStringList());
     QCOMPARE(h.tabs()->count(), 1);
 
     h.toolAction(2)->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(QDir(pictures.path()).entryList(QDir::Files), QStringList("0001.png"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(pictures.path()).entryList(QDir::Files), QStringList("0001.png"), kPatienceMs);
     QCOMPARE(h.tabs()->count(), 1);
     h.snapButton()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(h.tabs()->count(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.tabs()->count(), 2, kPatienceMs);
     QCOMPARE(h.shownImage(1).size(), QSize(320, 240));
     QCOMPARE(QDir(pictures.path()).entryList(QDir::Files), QStringList("0001.png"));
     QCOMPARE(h.script().boxes.size(), 1);
@@ -223,29 +224,29 @@ void TestMainWindowUvcLinux::pulledOutCameraIsClosed()
         machine->camera->lateStreamErrorMs = 300;
     }
     QVERIFY(openCamera(h, machine));
-    QTRY_VERIFY_WITH_TIMEOUT(h.frameInfoText().contains(QLatin1String("fps")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(h.frameInfoText().contains(QLatin1String("fps")), kPatienceMs);
     QGraphicsView* view = h.view(0)->GetGraphicsView();
-    QTRY_VERIFY_WITH_TIMEOUT(showsBars(view), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(showsBars(view), kPatienceMs);
 
     h.recordButton()->click();
     const int start = h.nextFramesShown();
     QVERIFY(start >= 0);
     // A walk that lists the camera only after another new device is no removal.
     machine->plug({kMouse, kHub, kUsbCamera});
-    QTRY_VERIFY_WITH_TIMEOUT(h.framesShown() >= start + 15, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(h.framesShown() >= start + 15, kPatienceMs);
     QVERIFY(h.script().boxes.isEmpty());
     if (fault == "unlisted") {
         machine->plug({kMouse, kHub});
     } else if (fault.startsWith("pulled")) {
         machine->camera->pull();
-        QTRY_VERIFY_WITH_TIMEOUT(!h.script().boxes.isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!h.script().boxes.isEmpty(), kPatienceMs);
         machine->plug({kMouse, kHub});
     } else {
         machine->camera->corruptFrame();
     }
 
     // Named once the camera has finished the file.
-    QTRY_VERIFY_WITH_TIMEOUT(!h.statusMessage().isEmpty() && !h.script().boxes.isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.statusMessage().isEmpty() && !h.script().boxes.isEmpty(), kPatienceMs);
     QCOMPARE(h.script().criticalTexts(), QStringList(message));
     const QStringList files = QDir(movies.path()).entryList({QStringLiteral("*.mov")}, QDir::Files);
     QCOMPARE(files.size(), 1);
@@ -263,9 +264,9 @@ void TestMainWindowUvcLinux::pulledOutCameraIsClosed()
         machine->camera->plugBack();
         machine->plug({kMouse, kHub, kUsbCamera});
     }
-    QTRY_VERIFY(h.cameraLineTexts().contains(kCamera));
+    QTRY_VERIFY_WITH_TIMEOUT(h.cameraLineTexts().contains(kCamera), kPatienceMs);
     QVERIFY(h.clickCamera(kCamera));
-    QTRY_VERIFY_WITH_TIMEOUT(h.frameInfoText().contains(QLatin1String("fps")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(h.frameInfoText().contains(QLatin1String("fps")), kPatienceMs);
     QVERIFY(h.snapButton()->isEnabled());
     QCOMPARE(h.script().boxes.size(), 1);
     QCOMPARE(h.tabs()->count(), 1);
@@ -276,19 +277,19 @@ void TestMainWindowUvcLinux::frameCountIsTheFramesReceived()
     MainWindowHarness h;
     auto machine = std::make_shared<Machine>();
     QVERIFY(openCamera(h, machine));
-    QTRY_VERIFY_WITH_TIMEOUT(h.framesShown() > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(h.framesShown() > 0, kPatienceMs);
 
     // The camera delivers nothing for a while, and says nothing: two
     // updates of the text later, the count has not moved.
     machine->camera->held = true;
     const QString before = h.frameInfoText();
-    QTRY_VERIFY_WITH_TIMEOUT(h.frameInfoText() != before, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(h.frameInfoText() != before, kPatienceMs);
     const QString first = h.frameInfoText();
-    QTRY_VERIFY_WITH_TIMEOUT(h.frameInfoText() != first, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(h.frameInfoText() != first, kPatienceMs);
     QCOMPARE(h.framesShown(), MainWindowHarness::framesIn(first));
     machine->camera->held = false;
     const int held = h.framesShown();
-    QTRY_VERIFY_WITH_TIMEOUT(h.framesShown() > held, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(h.framesShown() > held, kPatienceMs);
 }
 
 void TestMainWindowUvcLinux::sizeTheCameraCannotTakeKeepsItsOwn_data()
@@ -308,7 +309,7 @@ void TestMainWindowUvcLinux::sizeTheCameraCannotTakeKeepsItsOwn()
     QVERIFY(openCamera(h, machine));
     // Long enough since opening that frames counted from a restart, over the
     // time since opening, would read far below the camera's rate.
-    QTRY_VERIFY_WITH_TIMEOUT(h.framesShown() >= 90, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(h.framesShown() >= 90, kPatienceMs);
     const double rate = MainWindowHarness::rateIn(h.frameInfoText());
     QVERIFY(rate > 0);
 
@@ -325,7 +326,7 @@ void TestMainWindowUvcLinux::sizeTheCameraCannotTakeKeepsItsOwn()
     const double after = MainWindowHarness::rateIn(h.frameInfoText());
     QVERIFY2(after > rate * 0.6, qPrintable(QStringLiteral("%1 fps, %2 before").arg(after).arg(rate)));
     h.snapButton()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(h.tabs()->count(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.tabs()->count(), 2, kPatienceMs);
     QCOMPARE(h.shownImage(1).size(), QSize(320, 240));
     QCOMPARE(h.script().boxes.size(), 1);
 }
@@ -336,11 +337,11 @@ void TestMainWindowUvcLinux::cameraAtNeitherSizeIsClosedWithOneMessage()
     auto machine = std::make_shared<Machine>();
     machine->camera->caps = kTwoSizes;
     QVERIFY(openCamera(h, machine));
-    QTRY_VERIFY_WITH_TIMEOUT(h.framesShown() > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(h.framesShown() > 0, kPatienceMs);
 
     machine->camera->refused = {QSize(160, 120), QSize(320, 240)};
     h.previewBox()->setCurrentIndex(1);
-    QTRY_VERIFY_WITH_TIMEOUT(!h.snapButton()->isEnabled(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.snapButton()->isEnabled(), kPatienceMs);
     QCOMPARE(h.script().criticalTexts(), QStringList(text("ids_dscap_internal_previewfail")));
     QCOMPARE(h.frameInfoText(), QString());
     QCOMPARE(h.tabs()->count(), 1);

@@ -1,4 +1,6 @@
 // The manuals the build renders beside the executable.
+#include "patience.h"
+
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -52,7 +54,7 @@ QString pdfText(const QString& name)
                   {QStringLiteral("-enc"), QStringLiteral("UTF-8"),
                    QCoreApplication::applicationDirPath() + QStringLiteral("/help/") + name,
                    QStringLiteral("-")});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+    if (!process.waitForFinished(kPatienceMs) || process.exitCode() != 0)
         return QString();
     return QString::fromUtf8(process.readAllStandardOutput());
 }
@@ -74,7 +76,7 @@ QVector<QVector<PageItem>> readPages(const QString& name, const QString& folder)
                   {QStringLiteral("-xml"), QStringLiteral("-q"),
                    QCoreApplication::applicationDirPath() + QStringLiteral("/help/") + name,
                    folder + QStringLiteral("/page")});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+    if (!process.waitForFinished(kPatienceMs) || process.exitCode() != 0)
         return {};
     QFile file(folder + QStringLiteral("/page.xml"));
     if (!file.open(QIODevice::ReadOnly))

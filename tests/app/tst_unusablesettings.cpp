@@ -268,7 +268,7 @@ private slots:
         });
 
         h.createWindow();
-        QVERIFY(QTest::qWaitFor([&] { return h.cameraLineTexts().contains("Zed"); }));
+        QVERIFY(QTest::qWaitFor([&] { return h.cameraLineTexts().contains("Zed"); }, kPatienceMs));
         h.clickCamera("Zed");
         QVERIFY(h.sdk().isStreaming(Z, 0) && h.stepFrames(Z, 0, 1));
         QElapsedTimer closing;

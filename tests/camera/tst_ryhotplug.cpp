@@ -1,6 +1,7 @@
 #include "linux/ryhotplug.h"
 #include "linux/ryscmoscameralinux.h"
 #include "linux/ryudevhotplugsource.h"
+#include "patience.h"
 #include "ryscmos.h"
 
 #include <QSignalSpy>
@@ -234,7 +235,7 @@ void TestRYHotplug::attachedTimeStartsAtEachArrival()
     QCOMPARE(watcher->attachedForMs(kCameraId), qint64(-1));
     watcher->enumerateCam();
     QVERIFY(watcher->attachedForMs(kCameraId) >= 0);
-    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(watcher->attachedForMs(kCameraId) >= 300, kPatienceMs);
     // A walk for another device keeps the camera's time, though its first
     // emission does not list it.
     fakes.devices->devices = {kHub, kKeyboard, kCamera};
@@ -338,7 +339,7 @@ void TestRYHotplug::kernelMonitorReportsArrival()
     QSignalSpy reports(&source, &RYHotplugSource::deviceArrivedOrLeft);
     if (!kernelUeventArrives(uevent, "/devices/virtual/mem/null"))
         QSKIP("Kernel uevents do not reach this process (no sysfs write or own user namespace).");
-    QTRY_VERIFY_WITH_TIMEOUT(reports.count() >= 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(reports.count() >= 1, kPatienceMs);
 }
 
 void TestRYHotplug::machineDevices()

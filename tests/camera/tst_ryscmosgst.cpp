@@ -5,6 +5,7 @@
 #include "linux/rypreviewcarrier.h"
 #include "linux/ryscmosgst.h"
 #include "linux/ryscmoslinux.h"
+#include "patience.h"
 #include "processfigures.h"
 #include "videoprobe.h"
 
@@ -54,7 +55,7 @@ QImage grabOne(RYSCMOS& camera)
 {
     QSignalSpy stills(&camera, &RYSCMOS::grabImageState);
     camera.grabImage(QString());
-    if (!stills.wait(10000) && stills.isEmpty())
+    if (!stills.wait(kPatienceMs) && stills.isEmpty())
         return QImage();
     return stills.first().first().value<QImage>();
 }
@@ -68,7 +69,7 @@ QStringList stillFiles()
 void waitForFrames(const RYSCMOSGST& session, quint64 more)
 {
     const quint64 wanted = session.framesSeen() + more;
-    QTRY_VERIFY_WITH_TIMEOUT(session.framesSeen() >= wanted, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(session.framesSeen() >= wanted, kPatienceMs);
 }
 
 // A camera on a fake V4L2 node, which fails as v4l2src does.
@@ -313,7 +314,7 @@ void TestRYSCMOSGST::pictureStaysInTheHostUntilTheNextCamera()
     QVERIFY(carrier);
     QCOMPARE(carrier->geometry(), QRect(0, 0, 200, 150));
     // The pattern's first bar is a light grey; the carrier starts black.
-    QTRY_VERIFY_WITH_TIMEOUT(qGray(host.grab().toImage().pixel(5, 5)) > 150, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(qGray(host.grab().toImage().pixel(5, 5)) > 150, kPatienceMs);
 
     host.resize(300, 220);
     QCOMPARE(carrier->size(), QSize(300, 220));
@@ -358,7 +359,7 @@ void TestRYSCMOSGST::stillsDecodeToTheFrameSize()
 
     QVERIFY(camera->grabImage(QString()).isNull());
     camera->grabImage(QString());
-    QTRY_COMPARE_WITH_TIMEOUT(stills.size(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(stills.size(), 2, kPatienceMs);
     for (const QList<QVariant>& still : stills) {
         const QImage image = still.first().value<QImage>();
         QCOMPARE(image.size(), QSize(320, 240));
@@ -389,14 +390,14 @@ void TestRYSCMOSGST::stillThatCannotBeWrittenIsAnsweredEmpty()
         FileSizeLimit full{rlim_t(room)};
         QVERIFY(full.isValid());
         camera->grabImage(QString());
-        QTRY_COMPARE_WITH_TIMEOUT(stills.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(stills.size(), 1, kPatienceMs);
     }
     QVERIFY(stills.first().first().value<QImage>().isNull());
     QCOMPARE(stillFiles(), QStringList());
 
     // The next request gets its own picture.
     camera->grabImage(QString());
-    QTRY_COMPARE_WITH_TIMEOUT(stills.size(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(stills.size(), 2, kPatienceMs);
     QCOMPARE(stills.last().first().value<QImage>().size(), QSize(320, 240));
 }
 
@@ -449,7 +450,7 @@ void TestRYSCMOSGST::recordingPlaysWithItsLength()
     else
         session->setPreviewRes(1);
     QVERIFY(!session->isCapture());
-    QTRY_VERIFY_WITH_TIMEOUT(!(ended += session->takeEndedRecordings()).isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!(ended += session->takeEndedRecordings()).isEmpty(), kPatienceMs);
     QCOMPARE(ended.size(), 1);
     QCOMPARE(ended.first().path, path);
     QVERIFY(ended.first().whole);
@@ -480,12 +481,12 @@ void TestRYSCMOSGST::recordingLeavesTheStreamAlone()
     // The picture goes on from the frame it had: nothing restarts. Its
     // queue still holds a few frames from before the recording.
     const quint64 before = r.camera->framesReceived();
-    QTRY_VERIFY_WITH_TIMEOUT(r.camera->framesReceived() >= before + kRecordedFrames + kHeldByThePicture, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.camera->framesReceived() >= before + kRecordedFrames + kHeldByThePicture, kPatienceMs);
     r.camera->stopCap();
     QVERIFY(!r.camera->isCap());
-    QTRY_COMPARE_WITH_TIMEOUT(r.answers->seen, QStringList("finished " + r.path), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(r.answers->seen, QStringList("finished " + r.path), kPatienceMs);
     const quint64 after = r.camera->framesReceived();
-    QTRY_VERIFY_WITH_TIMEOUT(r.camera->framesReceived() > after, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.camera->framesReceived() > after, kPatienceMs);
     QCOMPARE(r.node->starts, QList<QSize> {QSize(320, 240)});
     QVERIFY(failures.isEmpty());
 
@@ -501,7 +502,7 @@ void TestRYSCMOSGST::recordingWithoutAFrame()
     r.node->held = true;
     QVERIFY(r.camera->captureVideo(r.path));
     r.camera->stopCap();
-    QTRY_COMPARE_WITH_TIMEOUT(r.answers->seen, QStringList("failed " + r.path), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(r.answers->seen, QStringList("failed " + r.path), kPatienceMs);
     QVERIFY(!QFile::exists(r.path));
 }
 
@@ -513,7 +514,7 @@ void TestRYSCMOSGST::recordingWhoseFileFillsTheDisk()
         FileSizeLimit full(64 * 1024);
         QVERIFY(full.isValid());
         QVERIFY(r.camera->captureVideo(r.path));
-        QTRY_COMPARE_WITH_TIMEOUT(r.answers->seen, QStringList("failed " + r.path), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(r.answers->seen, QStringList("failed " + r.path), kPatienceMs);
     }
     QVERIFY(!r.camera->isCap());
     QVERIFY(QFileInfo(r.path).size() <= 64 * 1024);
@@ -529,9 +530,9 @@ void TestRYSCMOSGST::recordingWhoseFileFillsTheDisk()
     const QString next = r.folder.filePath("next.mov");
     QVERIFY(r.camera->captureVideo(next));
     const quint64 frames = r.camera->framesReceived();
-    QTRY_VERIFY_WITH_TIMEOUT(r.camera->framesReceived() >= frames + 5, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.camera->framesReceived() >= frames + 5, kPatienceMs);
     r.camera->stopCap();
-    QTRY_COMPARE_WITH_TIMEOUT(r.answers->seen.size(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(r.answers->seen.size(), 2, kPatienceMs);
     QCOMPARE(r.answers->seen.last(), "finished " + next);
     QVERIFY(probeVideo(next, false).ok);
 }
@@ -548,11 +549,11 @@ void TestRYSCMOSGST::killedRecordingPlays()
     recorder.start(QCoreApplication::applicationFilePath(), QStringList());
     QVERIFY(recorder.waitForStarted());
     QByteArray said;
-    while (!said.contains("recorded") && recorder.waitForReadyRead(30000))
+    while (!said.contains("recorded") && recorder.waitForReadyRead(kPatienceMs))
         said += recorder.readAllStandardOutput();
     QVERIFY2(said.contains("recorded"), said.constData());
     recorder.kill();
-    QVERIFY(recorder.waitForFinished());
+    QVERIFY(recorder.waitForFinished(kPatienceMs));
 
     const VideoProbeResult movie = probeVideo(path, false);
     QVERIFY2(movie.frames > 0, qPrintable(movie.error));
@@ -705,7 +706,7 @@ void TestRYSCMOSGST::streamThatBreaks()
     node->held = false;
 
     QSignalSpy& told = pulled ? lost : failed;
-    QTRY_COMPARE_WITH_TIMEOUT(told.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(told.size(), 1, kPatienceMs);
     QCOMPARE((pulled ? failed : lost).size(), 0);
     QCOMPARE(stills.size(), kAsked);
     QVERIFY(stills.last().first().value<QImage>().isNull());
@@ -731,11 +732,11 @@ void TestRYSCMOSGST::pulledCameraFinishesItsRecording()
     QSignalSpy lost(r.camera.get(), &RYSCMOS::cameraLost);
     QVERIFY(r.camera->captureVideo(r.path));
     const quint64 start = r.camera->framesReceived();
-    QTRY_VERIFY_WITH_TIMEOUT(r.camera->framesReceived() >= start + kRecordedFrames, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.camera->framesReceived() >= start + kRecordedFrames, kPatienceMs);
 
     r.node->pull();
     // What the window does when it hears of it.
-    QVERIFY(lost.wait(10000));
+    QVERIFY(lost.wait(kPatienceMs));
     const quint64 recorded = r.camera->framesReceived() - start;
     r.camera->stopCap();
     r.camera->stopSCMOSCamera();

@@ -1,5 +1,6 @@
 #include "fullleakstacks.h"
 #include "linux/rysimulateduvc.h"
+#include "patience.h"
 #include "ryscmos.h"
 #include "ryuvcid.h"
 #include "scenario.h"
@@ -41,7 +42,7 @@ QImage grabOne(RYSCMOS& camera)
 {
     QSignalSpy stills(&camera, &RYSCMOS::grabImageState);
     camera.grabImage(QString());
-    if (!stills.wait(20000) && stills.isEmpty())
+    if (!stills.wait(kPatienceMs) && stills.isEmpty())
         return QImage();
     return stills.first().first().value<QImage>();
 }

@@ -4,6 +4,7 @@
 // runs out of descriptors.
 #include "camerasdk.h"
 #include "fullleakstacks.h"
+#include "patience.h"
 #include "processfigures.h"
 #include "simsdkcontrol.h"
 
@@ -177,7 +178,7 @@ void TstRecordingLeak::recordingsLeaveNothingBehind()
                               qPrintable(QStringLiteral("%1 descriptors, %2 before")
                                              .arg(openDescriptors())
                                              .arg(descriptorsBefore)),
-                              10000);
+                              kPatienceMs);
     if (kMeasuresMemory) {
         QVERIFY(residentBefore > 0);
         QVERIFY2(residentAfter - residentBefore <= kResidentSlackKiB,

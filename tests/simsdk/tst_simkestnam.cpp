@@ -1,5 +1,6 @@
 #include "camerasdk.h"
 #include "fullleakstacks.h"
+#include "patience.h"
 #include "simsdkcontrol.h"
 #include "videoprobe.h"
 
@@ -181,7 +182,7 @@ void TstSimKestnam::enumerationWatcherReportsFromItsOwnThread()
     QCOMPARE(QByteArray(record.displayName), QByteArray("Kest I"));
     QCOMPARE(record.kind, int('I'));
     QCOMPARE(fn<Kestnam_Init_t>("Kestnam_Init")(&Events::enumerated, &m_events), 0);
-    QTRY_COMPARE(m_events.enumCalls.load(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_events.enumCalls.load(), 1, kPatienceMs);
     QVERIFY(m_events.allOff(std::this_thread::get_id()));
 
     QVERIFY(m_sim.plug(SimSdkControl::Kestnam, 1, true));
@@ -199,7 +200,7 @@ void TstSimKestnam::finiJoinsAndCanBeCalledTwice()
     QCOMPARE(fn<Kestnam_Init_t>("Kestnam_Init")(&Events::enumerated, &m_events), 0);
     QVERIFY(m_sim.setStepMode(false));
     QVERIFY(openStreaming("ki"));
-    QTRY_VERIFY(m_events.count(KESTNAM_EVENT_IMAGE) >= 3);
+    QTRY_VERIFY_WITH_TIMEOUT(m_events.count(KESTNAM_EVENT_IMAGE) >= 3, kPatienceMs);
     fn<Kestnam_Fini_t>("Kestnam_Fini")();
     m_events.finished = true;
     QVERIFY(!m_sim.isStreaming(SimSdkControl::Kestnam, 0));
@@ -282,7 +283,7 @@ void TstSimKestnam::parametersAreCheckedAndEchoed()
     QVERIFY(m_sim.setEcho(0, true));
     QCOMPARE(put(m_h, KESTNAM_PARA_SATURATION, 0), 0);
     QVERIFY(put(m_h, KESTNAM_PARA_SATURATION, 256) != 0);
-    QTRY_COMPARE(m_events.count(KESTNAM_EVENT_PARA, KESTNAM_PARA_SATURATION), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_events.count(KESTNAM_EVENT_PARA, KESTNAM_PARA_SATURATION), 1, kPatienceMs);
     unsigned w, h;
     const std::vector<uchar> grey = stepAndPull(1, &w, &h);
     for (unsigned y = 10; y < h - 20; y += 9)

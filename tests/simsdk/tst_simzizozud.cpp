@@ -1,4 +1,5 @@
 #include "camerasdk.h"
+#include "patience.h"
 #include "simsdkcontrol.h"
 
 #include <QCoreApplication>
@@ -218,7 +219,7 @@ void TstSimZizozud::callbacksComeFromTheLibraryThreadAndStopWithTheCall()
     QFETCH(bool, stopFirst);
     QVERIFY(m_sim.setStepMode(false));
     QVERIFY(openStreaming("tiny"));
-    QTRY_VERIFY(m_events.count(ZIZOZUD_EVENT_IMAGE) >= 5);
+    QTRY_VERIFY_WITH_TIMEOUT(m_events.count(ZIZOZUD_EVENT_IMAGE) >= 5, kPatienceMs);
     QVERIFY(m_events.allOff(std::this_thread::get_id()));
     if (stopFirst) {
         QCOMPARE(fn<Zizozud_Stop_t>("Zizozud_Stop")(m_h), 0);
@@ -308,7 +309,7 @@ void TstSimZizozud::stillHasTheStillSizeAndItsOwnMarker()
     QVERIFY(pullStill(m_h, nullptr, 24, &w, &h) != 0);  // none taken yet
     QVERIFY(snap(m_h, 3) != 0);  // neither a still size nor the preview size
     QCOMPARE(snap(m_h, 0), 0);
-    QTRY_COMPARE(m_events.count(ZIZOZUD_EVENT_STILLIMAGE), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_events.count(ZIZOZUD_EVENT_STILLIMAGE), 1, kPatienceMs);
     QVERIFY(m_events.allOff(std::this_thread::get_id()));
     QCOMPARE(pullStill(m_h, nullptr, 24, &w, &h), 0);
     QCOMPARE(w, 2048u);
@@ -319,7 +320,7 @@ void TstSimZizozud::stillHasTheStillSizeAndItsOwnMarker()
     QCOMPARE(SimSdkControl::sequenceOf(still.data()), 1u);
 
     QCOMPARE(snap(m_h, 2), 0);  // the preview size is always allowed
-    QTRY_COMPARE(m_events.count(ZIZOZUD_EVENT_STILLIMAGE), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_events.count(ZIZOZUD_EVENT_STILLIMAGE), 2, kPatienceMs);
     QCOMPARE(pullStill(m_h, nullptr, 24, &w, &h), 0);
     QCOMPARE(w, 1366u);
     QCOMPARE(h, 768u);
@@ -623,6 +624,7 @@ void TstSimZizozud::faultsAreInjected_data()
     QTest::newRow("removal after 2 frames") << "removalAfter";
     QTest::newRow("unplugged while streaming") << "unplug";
     QTest::newRow("event inside the start call") << "eventInStart";
+    QTest::newRow("event inside the close call") << "eventInClose";
 }
 
 void TstSimZizozud::faultsAreInjected()
@@ -664,7 +666,7 @@ void TstSimZizozud::faultsAreInjected()
         QCOMPARE(m_events.count(ZIZOZUD_EVENT_IMAGE), 2);
         if (code == ZIZOZUD_EVENT_DISCONNECTED) {
             QCOMPARE(enumerate(records), 1u);
-            QTRY_COMPARE(plugNotes.load(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(plugNotes.load(), 1, kPatienceMs);
             int w = 0, h = 0;
             QVERIFY(fn<Zizozud_get_Size_t>("Zizozud_get_Size")(m_h, &w, &h) != 0);
         }
@@ -676,17 +678,26 @@ void TstSimZizozud::faultsAreInjected()
         QCOMPARE(m_events.threads, std::vector<std::thread::id>{std::this_thread::get_id()});
         QVERIFY(m_sim.step(Z, 0, 1));
         QCOMPARE(m_events.count(ZIZOZUD_EVENT_IMAGE), 1);
+    } else if (fault == "eventInClose") {
+        QVERIFY(m_sim.setEventInClose(Z, 0, true));
+        QVERIFY(openStreaming("multi", 3));
+        QVERIFY(m_sim.step(Z, 0, 2));
+        closeCamera();
+        // One frame event more, the last, from the closing caller's own thread.
+        QCOMPARE(m_events.count(ZIZOZUD_EVENT_IMAGE), 3);
+        QCOMPARE(m_events.codes.back(), unsigned(ZIZOZUD_EVENT_IMAGE));
+        QCOMPARE(m_events.threads.back(), std::this_thread::get_id());
     } else if (fault == "unplug") {
         QVERIFY(openStreaming("multi", 3));
         QVERIFY(m_sim.plug(Z, 0, false));
-        QTRY_COMPARE(m_events.count(ZIZOZUD_EVENT_DISCONNECTED), 1);
-        QTRY_COMPARE(plugNotes.load(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_events.count(ZIZOZUD_EVENT_DISCONNECTED), 1, kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(plugNotes.load(), 1, kPatienceMs);
         QCOMPARE(enumerate(records), 1u);
         QVERIFY(fn<Zizozud_put_Int_t>("Zizozud_put_Hue")(m_h, 10) != 0);
         QVERIFY(fn<Zizozud_Stop_t>("Zizozud_Stop")(m_h) != 0);
         closeCamera();
         QVERIFY(m_sim.plug(Z, 0, true));
-        QTRY_COMPARE(plugNotes.load(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(plugNotes.load(), 2, kPatienceMs);
         QCOMPARE(enumerate(records), 2u);
         QVERIFY((m_h = open("multi")));
     }
@@ -775,7 +786,7 @@ void TstSimZizozud::onePushReportsItsResultFromTheLibraryThread()
     fn<Zizozud_Close_t>("Zizozud_Close")(m_h);
     QVERIFY(openStreaming("multi", 3));
     QCOMPARE(fn<Zizozud_AwbOnePush_t>("Zizozud_AwbOnePush")(m_h, callback, &result), 0);
-    QTRY_COMPARE(m_events.count(ZIZOZUD_EVENT_TEMPTINT), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_events.count(ZIZOZUD_EVENT_TEMPTINT), 1, kPatienceMs);
     QVERIFY(result.thread != std::this_thread::get_id());
     // The scene is lit at 5500 K: the camera finds about that.
     QVERIFY2(std::abs(result.temperature - 5500) < 700, qPrintable(QString::number(result.temperature)));

@@ -140,6 +140,11 @@ bool SimSdkControl::setEventInStart(Library lib, int camera, uint event)
     return setFault(lib, camera, QStringLiteral("eventInStart"), int(event));
 }
 
+bool SimSdkControl::setEventInClose(Library lib, int camera, bool on)
+{
+    return setFault(lib, camera, QStringLiteral("eventInClose"), on ? 1 : 0);
+}
+
 bool SimSdkControl::setEcho(int camera, bool on)
 {
     return m_api[Kestnam] && m_api[Kestnam]->setEcho(camera, on ? 1 : 0) == 0;

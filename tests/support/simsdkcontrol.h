@@ -61,6 +61,9 @@ public:
     // Every later stream start of the camera fires event (0: none) through its
     // callback on the calling thread, before the start call returns.
     bool setEventInStart(Library lib, int camera, uint event);
+    // The camera's close, when it streams, fires one image event more
+    // through its callback on the calling thread.
+    bool setEventInClose(Library lib, int camera, bool on);
     bool setEcho(int camera, bool on);
     // Zizozud only: a size change leaves the old size's last frame to pull.
     bool setKeepFrameOnResize(int camera, bool on);

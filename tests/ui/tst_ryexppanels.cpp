@@ -1,5 +1,6 @@
 #include "ryllexppanel.h"
 #include "paneltesthelpers.h"
+#include "patience.h"
 #include "rynexppanel.h"
 #include "rytoolbutton.h"
 
@@ -289,7 +290,7 @@ void TestRyExpPanels::userActions()
     window.layout()->addWidget(panel.get());
     window.resize(400, 300);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kPatienceMs));
     for (QSlider* slider : sliders) {
         const QPoint handle = SliderHandleCentre(slider);
         QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, handle);

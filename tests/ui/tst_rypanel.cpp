@@ -1,3 +1,4 @@
+#include "patience.h"
 #include "ryexppanel.h"
 #include "rynavbar.h"
 #include "rypanel.h"
@@ -267,7 +268,7 @@ void TestRyPanel::titleBarHoldsItsChildren()
     // Descenders and a long title: what a bar too low or too narrow cuts.
     TestPanel panel({{kTitleId, "Auflösung und Verstärkung (gjpqy)"}}, nullptr);
     panel.show();
-    const bool exposed = QTest::qWaitForWindowExposed(&panel);
+    const bool exposed = QTest::qWaitForWindowExposed(&panel, kPatienceMs);
     QApplication::setFont(appFont);
     QVERIFY(exposed);
 

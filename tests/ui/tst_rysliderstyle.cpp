@@ -1,6 +1,7 @@
 // A disabled slider looks disabled in every panel that has sliders: it is
 // drawn fainter than the same slider enabled, also at the start of its range,
 // where an enabled slider shows no coloured groove either.
+#include "patience.h"
 #include "ryawbpanel.h"
 #include "rycolorpanel.h"
 #include "ryframepanel.h"
@@ -76,7 +77,7 @@ void TestRySliderStyle::disabledSliderLooksFaded()
     std::unique_ptr<RyPanel> shown(kPanels[panel].make(&window));
     shown->resize(320, shown->sizeHint().height());
     shown->show();
-    QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(shown.get(), kPatienceMs));
 
     const QList<QSlider*> sliders = shown->findChildren<QSlider*>();
     QVERIFY(!sliders.isEmpty());

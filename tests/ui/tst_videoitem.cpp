@@ -1,3 +1,4 @@
+#include "patience.h"
 #include "videoitem.h"
 #include "videoview.h"
 
@@ -449,7 +450,7 @@ void TestVideoItem::hidingARectRepaints()
         s.item->HideExpRect(true);
     else
         s.item->HideWBRect(true);
-    QVERIFY(changed.wait());
+    QVERIFY(changed.wait(kPatienceMs));
     QCOMPARE(CountColour(s.Paint(), exposure ? kGreen : kRed), 0);
 }
 
@@ -718,7 +719,7 @@ void TestVideoItem::geometryChangeIsAnnounced()
     QCoreApplication::processEvents();
     changed.clear();
     s.item->stop();
-    QTRY_VERIFY(!changed.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!changed.isEmpty(), kPatienceMs);
     QRectF repainted;
     for (const QRectF& r : changed.first().first().value<QList<QRectF>>())
         repainted |= r;
