@@ -2,6 +2,13 @@
 
 #include <algorithm>
 
+namespace {
+
+// The frames a driver holds for a reader that is late.
+constexpr int kBufferedFrames = 4;
+
+}  // namespace
+
 CameraWorker::~CameraWorker()
 {
     stop();
@@ -140,9 +147,9 @@ void CameraWorker::loop()
                 due = true;
                 const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                     std::chrono::duration<double>(1.0 / m_fps));
-                m_nextFrame += period;
-                if (m_nextFrame < now)
-                    m_nextFrame = now + period;  // fell behind: drop, do not burst
+                // The camera keeps its own clock: a worker held up delivers
+                // the frames a driver's few buffers kept, late, and drops the rest.
+                m_nextFrame = std::max(m_nextFrame + period, now - kBufferedFrames * period);
             }
         }
         if (due) {
