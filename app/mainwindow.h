@@ -286,12 +286,11 @@ private:
     void OpenVideoWriter(const QString& filename);
     // The rate the camera delivers, or the most such a writer keeps up with.
     int RecordFrameRate(int width, int height) const;
-    // Frame events per second since the stream's first frame; 0 before
-    // enough of them came to tell.
+    // Frame events per second of late; 0 before enough of them came to tell.
     double MeasuredFrameRate() const;
     // Counts a frame event on the SDK's thread, merged ones too.
     void CountFrameEvent();
-    // Counts a frame pulled; the first of a stream starts the rate's clock.
+    // Counts a frame pulled and moves the span the rate is measured over.
     void CountFrame();
     // The slot of the frame now pulled, or at the end the recording's slots.
     long long RecordedSlots(bool atEnd) const;
@@ -560,8 +559,13 @@ private:
     std::vector<EndingRecording> m_endingRecordings;
     // Every frame event of the cameras, also those merged into a later one.
     std::atomic<quint64> m_frameEvents{0};
-    quint64 m_firstFrameEvents = 0;
-    QElapsedTimer m_sinceFirstFrame;
+    // The spans the camera's rate is measured over.
+    struct RateMark {
+        QElapsedTimer since;
+        quint64 events = 0;
+    };
+    RateMark m_rateFrom;
+    RateMark m_rateNext;
     quint64 m_recordStartEvents = 0;
     QElapsedTimer m_sinceRecordStart;
     // The writer's rate where slots follow the clock; 0 where each frame

@@ -24,6 +24,10 @@ constexpr int kFrameRate = 25;
 // A rate measured over less than this, or over fewer frames, says little.
 constexpr qint64 kRateMeasureMs = 1000;
 constexpr quint64 kRateMeasureFrames = 2;
+// The camera's rate is that of its last three to six seconds: long enough
+// that frames a held-up driver delivers late do not count twice, short
+// enough that slow first frames are soon left out.
+constexpr qint64 kRateSpanMs = 3000;
 constexpr int kBitRate = 2000000;
 // The stopedRecordVideo flag of a recording that a failed write ended.
 constexpr int kWriteFailed = -2;
@@ -141,10 +145,11 @@ int MainWindow::RecordFrameRate(int width, int height) const
 
 double MainWindow::MeasuredFrameRate() const
 {
-    if (!m_sinceFirstFrame.isValid())
+    // A stream that has not yet shown a frame has no rate.
+    if (m_frameCounter == 0)
         return 0;
-    const qint64 elapsed = m_sinceFirstFrame.elapsed();
-    const quint64 events = m_frameEvents - m_firstFrameEvents;
+    const qint64 elapsed = m_rateFrom.since.elapsed();
+    const quint64 events = m_frameEvents - m_rateFrom.events;
     if (elapsed < kRateMeasureMs || events < kRateMeasureFrames)
         return 0;
     return double(events) * 1000.0 / double(elapsed);
@@ -157,10 +162,14 @@ void MainWindow::CountFrameEvent()
 
 void MainWindow::CountFrame()
 {
-    if (m_frameCounter++ == 0) {
-        m_sinceFirstFrame.start();
-        m_firstFrameEvents = m_frameEvents;
-    }
+    const bool first = m_frameCounter++ == 0;
+    if (!first && m_rateNext.since.elapsed() < kRateSpanMs)
+        return;
+    m_rateFrom = m_rateNext;
+    m_rateNext.since.start();
+    m_rateNext.events = m_frameEvents;
+    if (first)
+        m_rateFrom = m_rateNext;
 }
 
 long long MainWindow::RecordedSlots(bool atEnd) const
