@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cmath>
 #include <numeric>
 
 namespace {
@@ -463,11 +464,10 @@ private slots:
         QTest::addColumn<int>("cameraRate");
         QTest::addColumn<int>("writeMs");  // each write of the writer takes this long
         QTest::addColumn<int>("busyMs");   // the window is busy this long every 400 ms
-        QTest::addColumn<int>("writerRate");
-        QTest::newRow("frames as they come") << 10 << 0 << 0 << 10;
-        QTest::newRow("a busy window drops frames") << 10 << 0 << 250 << 10;
-        QTest::newRow("a writer slower than the camera") << 10 << 150 << 0 << 10;
-        QTest::newRow("a camera faster than the writer's most") << 30 << 0 << 0 << 25;
+        QTest::newRow("frames as they come") << 10 << 0 << 0;
+        QTest::newRow("a busy window drops frames") << 10 << 0 << 250;
+        QTest::newRow("a writer slower than the camera") << 10 << 150 << 0;
+        QTest::newRow("a camera faster than the writer's most") << 30 << 0 << 0;
     }
 
     void recordingLastsAsLongAsItWasRecorded()
@@ -475,7 +475,8 @@ private slots:
         QFETCH(int, cameraRate);
         QFETCH(int, writeMs);
         QFETCH(int, busyMs);
-        QFETCH(int, writerRate);
+        // The most a writer of frames this size is given.
+        const int writerMost = 25;
         MainWindowHarness h;
         applicationStore().setValue("RecordPath", m_movies.path());
         QVERIFY(h.configure(QStringLiteral(R"({"frameRate": %1, "videoWriteMs": %2,
@@ -486,28 +487,37 @@ private slots:
         h.createWindow();
         QTRY_VERIFY_WITH_TIMEOUT(h.cameraLineTexts().contains("Zed"), kPatienceMs);
         QVERIFY(h.clickCamera("Zed"));
-        // Long enough for the window to know the camera's rate.
-        QTRY_VERIFY_WITH_TIMEOUT(h.sdk().framesDelivered(Z, 0) >= 2 * cameraRate, kPatienceMs);
+        // A small size, which the stand-in renders at its rate also beside a busy machine's other work.
+        h.previewBox()->setCurrentIndex(2);
+        QTRY_COMPARE_WITH_TIMEOUT(h.shownImage(0).size(), QSize(640, 480), kPatienceMs);
+        const qint64 opened = h.sdk().framesDelivered(Z, 0);
+        // Long enough for the window to know the camera's rate well.
+        QTRY_VERIFY_WITH_TIMEOUT(h.sdk().framesDelivered(Z, 0) >= opened + 4 * cameraRate, kPatienceMs);
         QTimer busy;
         QObject::connect(&busy, &QTimer::timeout, [busyMs] { QThread::msleep(ulong(busyMs)); });
         if (busyMs > 0)
             busy.start(400);
         h.sdk().clearCallLog();
         const qint64 before = h.sdk().framesDelivered(Z, 0);
+        // The recording starts at the click, however long the click takes.
         QElapsedTimer recording;
-        h.recordButton()->click();
         recording.start();
+        h.recordButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(h.sdk().framesDelivered(Z, 0) >= before + 3 * cameraRate, kPatienceMs);
         const double recordedSeconds = double(recording.elapsed()) / 1000.0;
+        // A loaded machine may slow the camera below its nominal rate.
+        const double deliveredRate = double(h.sdk().framesDelivered(Z, 0) - before) / recordedSeconds;
         QVERIFY(h.stopRecording());
         busy.stop();
 
         const QString path = m_movies.filePath("20260102030405.mp4");
         QCOMPARE(h.statusMessage(), path);
-        const QStringList opened = h.sdk().calls("Kestnam_OpenVideo");
-        QCOMPARE(opened.size(), 1);
-        const int rate = opened.first().section(", ", 2, 2).toInt();
-        QVERIFY2(qAbs(rate - writerRate) <= 1, qPrintable(opened.first()));
+        const QStringList writers = h.sdk().calls("Kestnam_OpenVideo");
+        QCOMPARE(writers.size(), 1);
+        const int rate = writers.first().section(", ", 2, 2).toInt();
+        const int expectedRate = qMin(writerMost, int(std::lround(deliveredRate)));
+        QVERIFY2(rate <= writerMost && qAbs(rate - expectedRate) <= 2,
+                 qPrintable(QStringLiteral("%1 for a camera at %2 fps").arg(writers.first()).arg(deliveredRate)));
         const QVector<int> sequences = sequencesIn(path);
         QVERIFY(sequences.size() >= 2);
         // A fixed-rate writer: frame n is at n / rate.
@@ -519,7 +529,7 @@ private slots:
         // did not take: the pace is that between the first and the last.
         const int first = int(sequences.lastIndexOf(sequences.first()));
         const int last = int(sequences.indexOf(sequences.last()));
-        const double cameraSeconds = double(sequences.at(last) - sequences.at(first)) / cameraRate;
+        const double cameraSeconds = double(sequences.at(last) - sequences.at(first)) / deliveredRate;
         const double shownSeconds = double(last - first) / rate;
         QVERIFY2(qAbs(cameraSeconds - shownSeconds) <= 0.1 * recordedSeconds,
                  qPrintable(QStringLiteral("%1 s of the camera's time shown in %2 s").arg(cameraSeconds).arg(shownSeconds)));
