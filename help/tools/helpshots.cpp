@@ -237,7 +237,8 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "lxhelpshots: the view showed no picture of the camera\n");
             return 1;
         }
-        if (!WaitFor([&window] { return ShowsTheExposureTime(window) && Ready(&window); })) {
+        // The picture is taken right after a look that saw the camera's picture.
+        if (!WaitFor([&] { return ShowsTheExposureTime(window) && Ready(&window) && showsTheCamera(); })) {
             std::fprintf(stderr, "lxhelpshots: the window never showed the camera's exposure time, laid out\n");
             return 1;
         }
