@@ -23,7 +23,6 @@ public:
     // Takes back a frame taken, to be handed out again once every other
     // holder has let it go.
     void keep(const QImage& image);
-    std::size_t capacity() const { return m_capacity; }
 
 private:
     QImage make() const;

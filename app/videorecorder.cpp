@@ -9,6 +9,11 @@ namespace {
 constexpr size_t kHeldBytes = 40u * 1024 * 1024;
 constexpr size_t kMaxHeld = 16;
 
+size_t HeldFramesFor(size_t frameBytes)
+{
+    return std::clamp<size_t>(kHeldBytes / std::max<size_t>(frameBytes, 1), 1, kMaxHeld);
+}
+
 }  // namespace
 
 VideoRecorder::VideoRecorder(size_t frameBytes, Write write, Close close, std::function<void()> ended)
@@ -25,11 +30,6 @@ VideoRecorder::~VideoRecorder()
 {
     finish(0);
     waitForEnd();
-}
-
-size_t VideoRecorder::HeldFramesFor(size_t frameBytes)
-{
-    return std::clamp<size_t>(kHeldBytes / std::max<size_t>(frameBytes, 1), 1, kMaxHeld);
 }
 
 bool VideoRecorder::offer(const QImage& frame, long long slot)

@@ -46,7 +46,6 @@ public:
     // Waits for the thread to end.
     Result waitForEnd();
 
-    static size_t HeldFramesFor(size_t frameBytes);
     long long framesWritten() const;
     long long framesDropped() const;
 
