@@ -51,7 +51,7 @@ void ClickQueued(QPushButton* button)
 // Opens the camera and picks the live size; true once the window shows frames of it.
 bool StreamAt(MainWindowHarness& harness, const QSize& size)
 {
-    if (!QTest::qWaitFor([&] { return harness.clickCamera(QStringLiteral("Cam")); })
+    if (!QTest::qWaitFor([&] { return harness.clickCamera(QStringLiteral("Cam")); }, kPatienceMs)
         || !QTest::qWaitFor([&] { return !harness.shownImage(0).isNull(); }, kPatienceMs))
         return false;
     QComboBox* sizes = harness.previewBox();

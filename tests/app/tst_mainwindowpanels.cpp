@@ -89,6 +89,20 @@ QWidget* FamilyPanel(MainWindow* window, const QString& family)
     return nullptr;
 }
 
+// A window listing a Zizozud camera with every panel and a small Kestnam
+// camera; the histogram curve, or null when the window did not come so far.
+HistogramControl* ListZedAndKes(MainWindowHarness& h)
+{
+    if (!h.configure(R"({"zizozud": [{"name": "Zed", "model": "Z-Multi"}],
+                         "kestnam": [{"name": "Kes", "kind": "I", "width": 96, "height": 72}]})"))
+        return nullptr;
+    MainWindow* w = h.createWindow();
+    if (!QTest::qWaitFor([&h] { return h.cameraLineTexts().contains(QStringLiteral("Kes")); }, kPatienceMs))
+        return nullptr;
+    QWidget* histogram = FamilyPanel(w, QStringLiteral("hist"));
+    return histogram ? histogram->findChild<HistogramControl*>() : nullptr;
+}
+
 QString OnOff(const QWidget* widget)
 {
     return widget->isEnabled() ? QStringLiteral("on") : QStringLiteral("off");
@@ -366,12 +380,9 @@ void TestMainWindowPanels::variantsFollowTheNextCamera()
 void TestMainWindowPanels::aKestnamCameraShowsNothingOfAZizozudCamera()
 {
     MainWindowHarness h;
-    QVERIFY(h.configure(R"({"zizozud": [{"name": "Zed", "model": "Z-Multi"}],
-                            "kestnam": [{"name": "Kes", "kind": "I", "width": 96, "height": 72}]})"));
-    MainWindow* w = h.createWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(h.cameraLineTexts().contains("Kes"), kPatienceMs);
-    auto* curve = FamilyPanel(w, "hist")->findChild<HistogramControl*>();
+    HistogramControl* curve = ListZedAndKes(h);
     QVERIFY(curve);
+    MainWindow* w = h.window();
     const QImage freshCurve = curve->grab().toImage();
     const QString freshSpeed = Describe(w, "speed:slider");
 
@@ -431,12 +442,9 @@ void TestMainWindowPanels::aLateCurveOfAClosedCameraIsNotShown()
 {
     QFETCH(bool, next);
     MainWindowHarness h;
-    QVERIFY(h.configure(R"({"zizozud": [{"name": "Zed", "model": "Z-Multi"}],
-                            "kestnam": [{"name": "Kes", "kind": "I", "width": 96, "height": 72}]})"));
-    MainWindow* w = h.createWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(h.cameraLineTexts().contains("Kes"), kPatienceMs);
-    auto* curve = FamilyPanel(w, "hist")->findChild<HistogramControl*>();
+    HistogramControl* curve = ListZedAndKes(h);
     QVERIFY(curve);
+    MainWindow* w = h.window();
     QVERIFY(h.clickCamera("Zed"));
     const QImage noCurveYet = curve->grab().toImage();
     QVERIFY(h.stepFrames(Z, 0, 3));
